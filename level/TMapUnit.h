@@ -1,0 +1,62 @@
+#pragma once
+// The level: its walls, its present settings, its ghosts and its two pictures, read from a
+// plain-text level file.
+#include "platform/Bitmap.h"
+#include "platform/Errors.h"
+#include "platform/Rect.h"
+#include "sprites/TSpriteUnit.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace yr {
+
+// A loading error tied to a line of the level file. what() reads "FILE:LINE: message".
+class ELevelError : public EPlatformError {
+public:
+    ELevelError(std::string file, std::int32_t line, std::string message);
+    [[nodiscard]] const std::string& File() const { return file_; }
+    [[nodiscard]] std::int32_t Line() const { return line_; } // 1 for the file's first line
+    [[nodiscard]] const std::string& Message() const { return message_; }
+
+private:
+    std::string file_;
+    std::int32_t line_;
+    std::string message_;
+};
+
+// The one record that carries each "Ghost:" line; a line that lacks a field keeps the
+// previous line's value for it.
+struct TGhost {
+    std::string FileName;
+    std::int32_t X = 0;
+    std::int32_t Y = 0;
+};
+
+class TMap {
+public:
+    // Reads the level file. A missing file gives an empty level. Anything else that goes wrong
+    // raises ELevelError at the offending line; ghosts added before it stay in `ghosts`.
+    TMap(const std::string& FileName, TSprites& ghosts);
+
+    std::vector<TRect> Walls;
+    std::int32_t PresentsTotal = 0;
+    std::int32_t PowerUpTimer = 0;
+    std::int32_t PowerUpDuration = 0;
+    TBitmap Background;
+    TBitmap FrameBitmap;
+    std::int32_t WallCount = 0;
+    std::vector<std::int32_t> PowerUpKinds;
+
+    // False when the file was missing, so there are no pictures to play on.
+    [[nodiscard]] bool Loaded() const { return loaded_; }
+
+private:
+    bool loaded_ = false;
+};
+
+// The fields of a list value: the value without its last character, cut at every ',' and ';'.
+[[nodiscard]] std::vector<std::string> SplitListValue(const std::string& value);
+
+} // namespace yr

@@ -1,0 +1,78 @@
+#pragma once
+// The display component: a 640 x 480 drawing surface shown full screen or in a window. The
+// screen itself sits behind IDisplayBackend, so the game runs the same against a real window
+// or against a backend that only keeps the pixels.
+#include "platform/Surface.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace yr {
+
+enum class TBorderStyle { bsNone, bsDialog };
+enum class TPosition { poDesigned, poScreenCenter };
+
+// The form's window settings that matter to the screen.
+struct TFormSettings {
+    TBorderStyle BorderStyle = TBorderStyle::bsNone;
+    std::string Caption = "Yulerunner 2006";
+    std::int32_t ClientWidth = kScreenWidth;
+    std::int32_t ClientHeight = kScreenHeight;
+    TPosition Position = TPosition::poScreenCenter;
+};
+
+struct TDisplayRequest {
+    bool FullScreen = true;
+    std::int32_t Width = kScreenWidth;
+    std::int32_t Height = kScreenHeight;
+    std::int32_t BitCount = 16;
+    TFormSettings Form;
+};
+
+class IDisplayBackend {
+public:
+    virtual ~IDisplayBackend() = default;
+    // Brings the screen up in the requested mode, ending the one in use. Raises EPlatformError
+    // "Display mode cannot be changed (640x480 16bit)" when the mode cannot be had.
+    virtual void Initialize(const TDisplayRequest& request) = 0;
+    // True while the screen can be drawn to; restores what was lost where it can.
+    [[nodiscard]] virtual bool CanDraw() = 0;
+    // Shows the surface (waiting for the vertical blank where the system allows).
+    virtual void Present(const TSurface& surface) = 0;
+    // True while the game's window has the keyboard focus.
+    [[nodiscard]] virtual bool HasFocus() const = 0;
+    // Hides the system pointer over the game.
+    virtual void HideCursor() = 0;
+};
+
+enum class TDXDrawOption { doFullScreen };
+
+class TDXDraw {
+public:
+    TDXDraw(IDisplayBackend& backend, ITextRenderer* text) : backend_(backend), text_(text) {}
+
+    bool FullScreen = true; // the doFullScreen option; a change takes effect at Initialize
+    std::int32_t DisplayWidth = kScreenWidth;
+    std::int32_t DisplayHeight = kScreenHeight;
+    std::int32_t DisplayBitCount = 16;
+
+    // Ends the display in use and brings it up again; the surface and its canvas state are new.
+    void Initialize(const TFormSettings& form);
+    [[nodiscard]] bool CanDraw();
+    // The drawing surface (the back page). Valid after a successful Initialize.
+    [[nodiscard]] TSurface& Surface();
+    [[nodiscard]] bool HasSurface() const { return surface_ != nullptr; }
+    void ReleaseCanvas() {}
+    void Flip();
+    [[nodiscard]] bool Initialized() const { return initialized_; }
+    [[nodiscard]] IDisplayBackend& Backend() { return backend_; }
+
+private:
+    IDisplayBackend& backend_;
+    ITextRenderer* text_;
+    std::unique_ptr<TSurface> surface_;
+    bool initialized_ = false;
+};
+
+} // namespace yr

@@ -1,0 +1,30 @@
+#pragma once
+// The game's one random generator: PCG32 (XSH RR, 64-bit state), so a seed replays the same
+// game with every compiler and standard library.
+#include <cstdint>
+
+namespace yr {
+
+class TRandomGenerator {
+public:
+    explicit TRandomGenerator(std::uint64_t seed = 0) { Seed(seed); }
+    void Seed(std::uint64_t seed);
+    [[nodiscard]] std::uint32_t Next32();
+    // A uniform integer from 0 to n - 1 (multiply-high of one 32-bit draw); 0 when n <= 0.
+    // Always takes exactly one draw, so the sequence never depends on the bounds asked for.
+    [[nodiscard]] std::int32_t Below(std::int32_t n);
+    [[nodiscard]] std::uint64_t State() const { return state_; }
+
+private:
+    std::uint64_t state_ = 0;
+};
+
+// The generator every game rule draws from.
+TRandomGenerator& GameRandom();
+// Random(N) of the game: 0 to N - 1 from the game's generator.
+[[nodiscard]] std::int32_t Random(std::int32_t n);
+void RandSeed(std::uint64_t seed);
+// A seed taken from the clock, for a start-up without a chosen seed.
+[[nodiscard]] std::uint64_t ClockSeed();
+
+} // namespace yr

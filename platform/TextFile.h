@@ -1,0 +1,15 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace yr {
+
+inline constexpr std::size_t kMaxTextFileBytes = 16u * 1024u * 1024u;
+
+// The whole file as lines split at CR LF, LF or CR, line breaks removed; a break at the very
+// end does not start another line. Raises EPlatformError when the file cannot be read or is
+// larger than kMaxTextFileBytes.
+[[nodiscard]] std::vector<std::string> ReadTextLines(const std::string& fileName);
+[[nodiscard]] std::vector<std::string> SplitLines(const std::string& text);
+
+} // namespace yr

@@ -1,0 +1,42 @@
+#pragma once
+// A window timer: while Enabled, OnTimer runs every Interval milliseconds. The message loop
+// (real or headless) owns the clock; this object only holds the settings. Setting OnTimer or
+// Interval restarts the period, which the loop notices through Generation().
+#include <cstdint>
+#include <functional>
+
+namespace yr {
+
+class TTimer {
+public:
+    [[nodiscard]] bool Enabled() const { return enabled_; }
+    void SetEnabled(bool on) {
+        if (on != enabled_) ++generation_;
+        enabled_ = on;
+    }
+    [[nodiscard]] std::uint32_t Interval() const { return interval_; }
+    void SetInterval(std::uint32_t ms) {
+        interval_ = ms;
+        ++generation_;
+    }
+    void SetOnTimer(std::function<void()> handler) {
+        onTimer_ = std::move(handler);
+        ++generation_;
+    }
+    [[nodiscard]] const std::function<void()>& OnTimer() const { return onTimer_; }
+    // Changes whenever the period has to start again.
+    [[nodiscard]] std::uint64_t Generation() const { return generation_; }
+
+    // Runs the handler once if the timer is enabled.
+    void Fire() const {
+        if (enabled_ && onTimer_) onTimer_();
+    }
+
+private:
+    bool enabled_ = true;
+    std::uint32_t interval_ = 1;
+    std::function<void()> onTimer_;
+    std::uint64_t generation_ = 0;
+};
+
+} // namespace yr

@@ -1,0 +1,70 @@
+#include "fx/GraphicFX.h"
+#include "platform/Random.h"
+#include "sprites/TSpriteUnit.h"
+
+namespace yr {
+
+void TSprites::UpdateGhosts(const TPlayfield& field, const TSprite& player, const TPresentSpot& present) {
+    // Everyone is erased before anyone is drawn, so no erase wipes out a ghost drawn this tick.
+    for (const auto& ghost : items_) ghost->Erase(field.FrameBitmap, field.Background);
+    // Index loop: a ghost's move never adds ghosts, but keep it safe against growth anyway.
+    for (std::size_t i = 0; i < items_.size(); ++i) items_[i]->Think(field, player, present);
+}
+
+void TSprite::Think(const TPlayfield& field, const TSprite& player, const TPresentSpot& present) {
+    if (Random(45) == 1) Direction = static_cast<std::uint8_t>(Random(4) + 1);
+
+    if (Kind == 3 && Random(1000) < (10 - Level) * 3) {
+        const std::int32_t stoodX = X;
+        const std::int32_t stoodY = Y;
+        if (!FindFreePlace(X, Y, player, field.Walls)) {
+            // No free place in the level: the ghost stays where it stood.
+            X = stoodX;
+            Y = stoodY;
+        }
+    }
+
+    if (Kind == 2) {
+        const std::int32_t cx = present.X + present.Width / 2;
+        const std::int32_t cy = present.Y + present.Height / 2;
+        Speed = (cx == X + 20 && cy == Y + 20) ? 7 : 2;
+    }
+
+    MoveGhost(field);
+}
+
+void TSprite::MoveGhost(const TPlayfield& field) {
+    PrevX = X;
+    PrevY = Y;
+    if (Frozen) {
+        --FreezeTicks;
+        if (HasFrames)
+            for (TBitmap& frame : Frames) KeyedInvert(frame, KeyColour);
+        if (FreezeTicks == 0) Frozen = false;
+    } else {
+        switch (Direction) {
+        case dirUp: Y -= Speed; break;
+        case dirRight: X += Speed; break;
+        case dirDown: Y += Speed; break;
+        case dirLeft: X -= Speed; break;
+        default: break;
+        }
+    }
+    for (const TRect& wall : field.Walls) {
+        if (Touches(Square(), wall)) {
+            X = PrevX;
+            Y = PrevY;
+            Direction = static_cast<std::uint8_t>(Random(4) + 1);
+        }
+    }
+
+    ++AnimCounter;
+    if (AnimCounter == 15) {
+        AnimCounter = 0;
+        AnimFrame = AnimFrame == 0 ? 1 : 0;
+    }
+
+    Draw(field.FrameBitmap);
+}
+
+} // namespace yr

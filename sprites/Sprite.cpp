@@ -1,0 +1,57 @@
+#include "fx/GraphicFX.h"
+#include "platform/Files.h"
+#include "platform/Random.h"
+#include "sprites/TSpriteUnit.h"
+
+namespace yr {
+
+TBitmap& ScratchBitmap() {
+    static TBitmap scratch(kSpriteSize, kSpriteSize);
+    return scratch;
+}
+
+TSprite::TSprite(const std::string& FileName, std::int32_t x, std::int32_t y, std::int32_t level) {
+    if (!FileExists(FileName)) return;
+    TBitmap strip;
+    strip.LoadFromFile(FileName);
+    // From the first strip found on, every relative name is looked up beside the executable.
+    SetCurrentDir(ProgramDirectory());
+    const TColor24 key{KeyColour.R, KeyColour.G, KeyColour.B};
+    for (std::int32_t i = 0; i < kFrameCount; ++i) {
+        TBitmap& frame = Frames[static_cast<std::size_t>(i)];
+        frame.SetSize(kSpriteSize, kSpriteSize);
+        // Whatever a short strip does not cover stays transparent.
+        frame.Fill(key);
+        TCanvas(frame).CopyRect(Rect(0, 0, kSpriteSize, kSpriteSize), strip,
+                                Rect(kSpriteSize * i, 0, kSpriteSize * i + kSpriteSize, kSpriteSize));
+    }
+    HasFrames = true;
+    switch (FileName.empty() ? '\0' : FileName.front()) {
+    case '1': Kind = 1; break;
+    case '2': Kind = 2; break;
+    case '3': Kind = 3; break;
+    default: Kind = 0; break;
+    }
+    Speed = 2;
+    Direction = static_cast<std::uint8_t>(Random(4) + 1);
+    AnimFrame = 0;
+    AnimCounter = 0;
+    X = x;
+    Y = y;
+    Level = level;
+}
+
+const TBitmap* TSprite::CurrentFrame() const {
+    if (!HasFrames) return nullptr;
+    const int index = (static_cast<int>(Direction) - 1) * 2 + static_cast<int>(AnimFrame);
+    if (index < 0 || index >= kFrameCount) return nullptr;
+    return &Frames[static_cast<std::size_t>(index)];
+}
+
+TSprites::TSprites() { ScratchBitmap().SetSize(kSpriteSize, kSpriteSize); }
+
+void TSprites::Add(const std::string& FileName, std::int32_t X, std::int32_t Y, std::int32_t Level) {
+    items_.push_back(std::make_unique<TSprite>(FileName, X, Y, Level));
+}
+
+} // namespace yr

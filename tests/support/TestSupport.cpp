@@ -1,0 +1,83 @@
+#include "support/TestSupport.h"
+
+#include "platform/BmpReader.h"
+#include "platform/Files.h"
+
+#include <atomic>
+#include <fstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace yr::test {
+
+ScopedLevelDir::ScopedLevelDir() : oldCwd_(fs::current_path()) {
+    static std::atomic<int> counter{0};
+    dir_ = fs::temp_directory_path() /
+           ("yr-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1)));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    fs::current_path(dir_);
+    OverrideProgramDirectory(dir_.string());
+}
+
+ScopedLevelDir::~ScopedLevelDir() {
+    OverrideProgramDirectory("");
+    std::error_code ec;
+    fs::current_path(oldCwd_, ec);
+    fs::remove_all(dir_, ec);
+}
+
+void ScopedLevelDir::WriteText(const std::string& name, const std::string& text) const {
+    fs::create_directories((dir_ / name).parent_path());
+    std::ofstream(dir_ / name, std::ios::binary) << text;
+}
+
+void ScopedLevelDir::WriteBitmap(const std::string& name, const TBitmap& bitmap) const {
+    fs::create_directories((dir_ / name).parent_path());
+    WriteBmp24(bitmap, (dir_ / name).string());
+}
+
+TBitmap SolidBitmap(std::int32_t w, std::int32_t h, TColor24 colour) {
+    TBitmap b(w, h);
+    b.Fill(colour);
+    return b;
+}
+
+TBitmap NumberedStrip(TColor24 base) {
+    TBitmap strip(320, 40);
+    for (int i = 0; i < 8; ++i)
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x)
+                strip.SetPixel(i * 40 + x, y,
+                               (x < 4 && y < 4) ? kKey
+                                                : TColor24{base.R, base.G, static_cast<std::uint8_t>(base.B + i)});
+    return strip;
+}
+
+void WriteStandardLevel(const ScopedLevelDir& dir, const std::string& mapText) {
+    dir.WriteBitmap("maze.bmp", SolidBitmap(640, 480, kGround));
+    dir.WriteBitmap("Player.bmp", NumberedStrip({200, 20, 20}));
+    dir.WriteBitmap("CrossHairs.bmp", NumberedStrip({20, 20, 200}));
+    dir.WriteBitmap("1.bmp", NumberedStrip({20, 120, 20}));
+    dir.WriteBitmap("2.bmp", NumberedStrip({20, 140, 20}));
+    dir.WriteBitmap("3.bmp", NumberedStrip({20, 160, 20}));
+    const char* items[] = {"coin", "chest", "ammo", "skull", "speeddown", "speedup", "stop", "tnt"};
+    for (int k = 0; k < 8; ++k)
+        dir.WriteBitmap(std::string("items/") + items[k] + ".bmp",
+                        SolidBitmap(40, 40, TColor24{static_cast<std::uint8_t>(100 + k), 50, 50}));
+    dir.WriteText("Map.map", mapText);
+}
+
+TForm1& GameRig::Create(std::uint64_t seed, std::string separator) {
+    form = std::make_unique<TForm1>(
+        TFormServices{display, keyboard, pointer, &text, errors, seed, std::move(separator)});
+    form->FormCreate();
+    return *form;
+}
+
+void GameRig::Tick(int n) {
+    for (int i = 0; i < n; ++i) form->MainGameTimer.Fire();
+}
+
+} // namespace yr::test
