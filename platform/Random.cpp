@@ -6,10 +6,10 @@ namespace yr {
 
 namespace {
 constexpr std::uint64_t kMultiplier = 6364136223846793005ULL;
-constexpr std::uint64_t kIncrement = 1442695040888963407ULL;
 } // namespace
 
-void TRandomGenerator::Seed(std::uint64_t seed) {
+void TRandomGenerator::Seed(std::uint64_t seed, std::uint64_t stream) {
+    increment_ = (stream << 1U) | 1U;
     state_ = 0;
     (void)Next32();
     state_ += seed;
@@ -18,7 +18,7 @@ void TRandomGenerator::Seed(std::uint64_t seed) {
 
 std::uint32_t TRandomGenerator::Next32() {
     const std::uint64_t old = state_;
-    state_ = old * kMultiplier + kIncrement;
+    state_ = old * kMultiplier + increment_;
     const auto xorshifted = static_cast<std::uint32_t>(((old >> 18U) ^ old) >> 27U);
     const auto rot = static_cast<std::uint32_t>(old >> 59U);
     return (xorshifted >> rot) | (xorshifted << ((32U - rot) & 31U));

@@ -1,4 +1,4 @@
-#include "support/TestSupport.h"
+#include "support/LevelDir.h"
 
 #include "platform/BmpReader.h"
 #include "platform/Files.h"
@@ -67,17 +67,6 @@ void WriteStandardLevel(const ScopedLevelDir& dir, const std::string& mapText) {
         dir.WriteBitmap(std::string("items/") + items[k] + ".bmp",
                         SolidBitmap(40, 40, TColor24{static_cast<std::uint8_t>(100 + k), 50, 50}));
     dir.WriteText("Map.map", mapText);
-}
-
-TForm1& GameRig::Create(std::uint64_t seed, std::string separator) {
-    form = std::make_unique<TForm1>(
-        TFormServices{display, keyboard, pointer, &text, errors, seed, std::move(separator)});
-    form->FormCreate();
-    return *form;
-}
-
-void GameRig::Tick(int n) {
-    for (int i = 0; i < n; ++i) form->MainGameTimer.Fire();
 }
 
 } // namespace yr::test
