@@ -1,0 +1,115 @@
+#include "platform/sdl/MessageLoop.h"
+
+#include "platform/sdl/KeyMap.h"
+#include "platform/sdl/TickScheduler.h"
+
+#include <algorithm>
+#include <climits>
+#include <exception>
+
+namespace yr::sdl {
+namespace {
+
+bool Ticking(const TTimer& timer) { return timer.Enabled() && timer.Interval() > 0 && timer.OnTimer(); }
+
+} // namespace
+
+template <typename Action>
+void MessageLoop::Guarded(Action&& action) {
+    // A failing tick or handler is reported and the game goes on, as a message box would let it.
+    try {
+        action();
+    } catch (const std::exception& e) {
+        errors_.ShowError(e.what());
+    } catch (...) {
+        errors_.ShowError("unknown error");
+    }
+}
+
+int MessageLoop::Run(IFormEvents& form) {
+    TTimer& timer = form.Timer();
+    TickScheduler schedule;
+    std::uint64_t generation = timer.Generation();
+    schedule.Restart(SDL_GetTicks64(), timer.Interval());
+
+    for (;;) {
+        std::uint64_t now = SDL_GetTicks64();
+        if (timer.Generation() != generation) {
+            generation = timer.Generation();
+            schedule.Restart(now, timer.Interval());
+        }
+        const bool ticking = Ticking(timer);
+        if (ticking && schedule.Due(now)) {
+            schedule.TickRan(now);
+            Guarded([&timer] { timer.Fire(); });
+            if (DispatchPending(form)) return 0;
+            continue;
+        }
+
+        SDL_Event event{};
+        int got = 0;
+        if (ticking) {
+            const auto wait = std::min<std::uint64_t>(schedule.MsUntilDue(now), INT_MAX);
+            got = SDL_WaitEventTimeout(&event, static_cast<int>(wait));
+        } else {
+            got = SDL_WaitEvent(&event);
+        }
+        if (got != 0 && Dispatch(event, form)) return 0;
+    }
+}
+
+bool MessageLoop::DispatchPending(IFormEvents& form) {
+    // Pump once and take only what is queued now: a stream of mouse motion must not hold off
+    // the next tick.
+    SDL_PumpEvents();
+    SDL_Event event{};
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+        if (Dispatch(event, form)) return true;
+    }
+    return false;
+}
+
+bool MessageLoop::OverWindow(int x, int y) const {
+    int w = 0;
+    int h = 0;
+    if (display_.Window() == nullptr) return false;
+    SDL_GetWindowSize(display_.Window(), &w, &h);
+    return x >= 0 && y >= 0 && x < w && y < h;
+}
+
+bool MessageLoop::Dispatch(const SDL_Event& event, IFormEvents& form) {
+    switch (event.type) {
+    case SDL_QUIT:
+        return true;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) return true;
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) leftButtonDown_ = false;
+        return false;
+    case SDL_KEYDOWN: {
+        const std::uint16_t key = VirtualKeyFor(event.key.keysym.sym, event.key.keysym.scancode);
+        if (key != 0) {
+            const TShiftState shift = ShiftFromModifiers(event.key.keysym.mod);
+            Guarded([&form, key, shift] { form.KeyDown(key, shift); });
+        }
+        return false;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+        if (event.button.button == SDL_BUTTON_LEFT) leftButtonDown_ = true;
+        return false;
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.button == SDL_BUTTON_LEFT) {
+            const bool click = leftButtonDown_ && OverWindow(event.button.x, event.button.y);
+            leftButtonDown_ = false;
+            if (click) Guarded([&form] { form.Click(); });
+        }
+        return false;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+        display_.HandleEvent(event);
+        return false;
+    default:
+        return false;
+    }
+}
+
+} // namespace yr::sdl

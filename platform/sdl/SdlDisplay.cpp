@@ -1,0 +1,155 @@
+#include "platform/sdl/SdlDisplay.h"
+
+#include "platform/Errors.h"
+#include "platform/sdl/PixelConvert.h"
+#include "platform/sdl/PointerMapping.h"
+#include "platform/sdl/RendererChoice.h"
+
+#include <cstddef>
+#include <string>
+
+namespace yr::sdl {
+namespace {
+
+[[noreturn]] void ThrowModeError(const TDisplayRequest& request) {
+    throw EPlatformError("Display mode cannot be changed (" + std::to_string(request.Width) + "x" +
+                         std::to_string(request.Height) + " " + std::to_string(request.BitCount) + "bit)");
+}
+
+// Full screen keeps the desktop's own mode, so the question is only whether that mode can hold
+// the picture: at least its size and at least its colour depth.
+bool DesktopHolds(SDL_Window* window, const TDisplayRequest& request) {
+    const int index = window != nullptr ? SDL_GetWindowDisplayIndex(window) : 0;
+    SDL_DisplayMode desktop{};
+    if (SDL_GetDesktopDisplayMode(index < 0 ? 0 : index, &desktop) != 0) return false;
+    return desktop.w >= request.Width && desktop.h >= request.Height &&
+           static_cast<int>(SDL_BITSPERPIXEL(desktop.format)) >= request.BitCount;
+}
+
+} // namespace
+
+SdlDisplay::~SdlDisplay() = default;
+
+void SdlDisplay::Initialize(const TDisplayRequest& request) {
+    if (request.FullScreen && !DesktopHolds(window_.get(), request)) ThrowModeError(request);
+    if (!window_) {
+        CreateWindowFor(request);
+    } else {
+        SwitchMode(request);
+    }
+    fullScreen_ = request.FullScreen;
+    // Keeping the pointer on the game's screen matters only when that screen is all there is.
+    // SDL drops the grab by itself while the window has no focus and takes it again on return.
+    SDL_SetWindowMouseGrab(window_.get(), fullScreen_ ? SDL_TRUE : SDL_FALSE);
+    SDL_RaiseWindow(window_.get());
+}
+
+void SdlDisplay::CreateWindowFor(const TDisplayRequest& request) {
+    const Uint32 mode = request.FullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
+    const int position = request.Form.Position == TPosition::poScreenCenter ? SDL_WINDOWPOS_CENTERED
+                                                                           : SDL_WINDOWPOS_UNDEFINED;
+    WindowPtr window{SDL_CreateWindow(request.Form.Caption.c_str(), position, position, request.Form.ClientWidth,
+                                      request.Form.ClientHeight, mode)};
+    if (!window) ThrowModeError(request);
+    RendererPtr renderer = CreatePictureRenderer(*window);
+    if (!renderer) ThrowModeError(request);
+    window_ = std::move(window);
+    renderer_ = std::move(renderer);
+    // The game reads keys, not text; without this some systems open an input method.
+    SDL_StopTextInput();
+}
+
+void SdlDisplay::SwitchMode(const TDisplayRequest& request) {
+    SDL_Window* window = window_.get();
+    SDL_SetWindowTitle(window, request.Form.Caption.c_str());
+    if (request.FullScreen) {
+        if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) ThrowModeError(request);
+        return;
+    }
+    if (SDL_SetWindowFullscreen(window, 0) != 0) ThrowModeError(request);
+    // SDL 2.26 leaves the window at the full-screen size unless the size is set again after
+    // leaving full screen.
+    SDL_SetWindowBordered(window, SDL_TRUE);
+    SDL_SetWindowResizable(window, SDL_FALSE);
+    SDL_SetWindowSize(window, request.Form.ClientWidth, request.Form.ClientHeight);
+    if (request.Form.Position == TPosition::poScreenCenter) {
+        SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+}
+
+bool SdlDisplay::Restore() {
+    if (!window_) return false;
+    if (!renderer_) {
+        renderer_ = CreatePictureRenderer(*window_);
+        if (!renderer_) return false;
+    }
+    if (!texture_) {
+        texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                         textureW_ > 0 ? textureW_ : kScreenWidth,
+                                         textureH_ > 0 ? textureH_ : kScreenHeight));
+        if (!texture_) return false;
+        // Sharp pixels at any scale.
+        SDL_SetTextureScaleMode(texture_.get(), SDL_ScaleModeNearest);
+    }
+    return true;
+}
+
+bool SdlDisplay::CanDraw() {
+    if (!window_) return false;
+    // A hidden or minimised window shows nothing; the game waits rather than drawing blind.
+    if ((SDL_GetWindowFlags(window_.get()) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0) return false;
+    return Restore();
+}
+
+void SdlDisplay::Present(const TSurface& surface) {
+    if (textureW_ != surface.Width() || textureH_ != surface.Height()) {
+        texture_.reset();
+        textureW_ = surface.Width();
+        textureH_ = surface.Height();
+    }
+    if (!Restore()) return;
+
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture_.get(), nullptr, &pixels, &pitch) != 0) return;
+    for (std::int32_t row = 0; row < surface.Height(); ++row) {
+        auto* target = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) +
+                                                        static_cast<std::ptrdiff_t>(row) * pitch);
+        Rgb565ToXrgb8888(surface.Row(row), target, static_cast<std::size_t>(surface.Width()));
+    }
+    SDL_UnlockTexture(texture_.get());
+
+    int outputW = 0;
+    int outputH = 0;
+    SDL_GetRendererOutputSize(renderer_.get(), &outputW, &outputH);
+    const TViewport v = FitPicture(outputW, outputH, surface.Width(), surface.Height());
+    const SDL_Rect target{v.X, v.Y, v.W, v.H};
+    SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
+    SDL_RenderClear(renderer_.get());
+    SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &target);
+    SDL_RenderPresent(renderer_.get());
+}
+
+bool SdlDisplay::HasFocus() const {
+    return window_ && (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
+
+void SdlDisplay::HideCursor() { SDL_ShowCursor(SDL_DISABLE); }
+
+void SdlDisplay::HandleEvent(const SDL_Event& event) {
+    if (event.type == SDL_RENDER_TARGETS_RESET) {
+        texture_.reset();
+    } else if (event.type == SDL_RENDER_DEVICE_RESET) {
+        // Everything the old device held is gone, the renderer included; CanDraw builds anew.
+        texture_.reset();
+        renderer_.reset();
+    }
+}
+
+const char* SdlDisplay::RendererName() const {
+    SDL_RendererInfo info{};
+    if (!renderer_ || SDL_GetRendererInfo(renderer_.get(), &info) != 0) return "";
+    return info.name;
+}
+
+} // namespace yr::sdl

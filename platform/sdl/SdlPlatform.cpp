@@ -1,0 +1,57 @@
+#include "platform/sdl/SdlPlatform.h"
+
+#include "platform/Errors.h"
+#include "platform/sdl/MessageBoxErrorSink.h"
+#include "platform/sdl/MessageLoop.h"
+#include "platform/sdl/SdlDisplay.h"
+#include "platform/sdl/SdlInput.h"
+
+#include <SDL.h>
+
+#include <string>
+
+namespace yr::sdl {
+namespace {
+
+// SDL video for the lifetime of the platform; the first member, so it goes last.
+class VideoSubsystem {
+public:
+    VideoSubsystem() {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            throw EPlatformError(std::string("no display available: ") + SDL_GetError());
+        }
+    }
+    ~VideoSubsystem() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+    VideoSubsystem(const VideoSubsystem&) = delete;
+    VideoSubsystem& operator=(const VideoSubsystem&) = delete;
+};
+
+} // namespace
+
+struct SdlPlatform::Impl {
+    VideoSubsystem video;
+    SdlDisplay display;
+    SdlKeyboard keyboard{display};
+    SdlPointer pointer{display};
+    TtfTextRenderer text;
+    MessageBoxErrorSink errors{
+        [this](const std::string& message) {
+            return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Yulerunner", message.c_str(), display.Window()) == 0;
+        },
+        [this] { return display.Window() != nullptr && !MessageBoxesSuppressed(); },
+        WriteToStderr};
+    MessageLoop loop{display, errors};
+};
+
+SdlPlatform::SdlPlatform() : impl_(std::make_unique<Impl>()) {}
+SdlPlatform::~SdlPlatform() = default;
+
+IDisplayBackend& SdlPlatform::Display() { return impl_->display; }
+IKeyboard& SdlPlatform::Keyboard() { return impl_->keyboard; }
+IPointer& SdlPlatform::Pointer() { return impl_->pointer; }
+ITextRenderer& SdlPlatform::Text() { return impl_->text; }
+IErrorSink& SdlPlatform::Errors() { return impl_->errors; }
+
+int SdlPlatform::Run(IFormEvents& form) { return impl_->loop.Run(form); }
+
+} // namespace yr::sdl
