@@ -1,21 +1,94 @@
-// Program entry: bring up the platform, build the game, run the message loop.
+// Program entry: read the command line, then run the game in its window, a headless run, or the
+// level checker. With no arguments it is the game exactly as it has always started.
 #include "game/Unit1.h"
+#include "game/cli/CliError.h"
+#include "game/cli/CommandLine.h"
+#include "game/cli/FedInput.h"
+#include "game/cli/Headless.h"
+#include "game/cli/LevelCheck.h"
+#include "game/cli/Replay.h"
+#include "game/cli/WindowSession.h"
 #include "platform/Convert.h"
+#include "platform/Errors.h"
+#include "platform/Random.h"
 #include "platform/sdl/SdlPlatform.h"
 
 #include <cstdio>
 #include <exception>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
-int main() {
-    std::unique_ptr<yr::sdl::SdlPlatform> platform;
+namespace {
+
+using namespace yr;
+using namespace yr::cli;
+
+void Report(const std::string& message) { std::fprintf(stderr, "yulerunner: %s\n", message.c_str()); }
+
+int RunHeadlessMode(const TCommandLine& cl) {
+    THeadlessOptions options;
+    options.Ticks = *cl.Ticks;
+    options.InputFile = cl.Input;
+    options.ReplayFile = cl.Replay;
+    options.RecordFile = cl.Record;
+    options.TraceFile = cl.Trace;
+    options.ScreenshotFile = cl.Screenshot;
+    options.Seed = cl.Seed;
+    // Text only shows in the picture; a run without one needs no fonts.
+    std::unique_ptr<sdl::TtfTextRenderer> text;
+    if (cl.Screenshot) {
+        try {
+            text = std::make_unique<sdl::TtfTextRenderer>();
+        } catch (const EPlatformError& e) {
+            Report(std::string("cannot draw the on-screen text for the screenshot: ") + e.what());
+            return 1;
+        }
+    }
+    return RunHeadless(options, text.get());
+}
+
+int RunGame(const TCommandLine& cl) {
+    // Every file the options name is settled before the window opens (and before loading the
+    // level moves the current directory), so a wrong name never flashes a window.
+    std::optional<TReplay> replay;
+    std::unique_ptr<TReplayWriter> recorder;
+    std::optional<std::uint64_t> seed = cl.Seed;
     try {
-        platform = std::make_unique<yr::sdl::SdlPlatform>();
+        if (cl.Replay) {
+            replay = ReadReplay(*cl.Replay);
+            if (!seed) seed = replay->Seed;
+        }
+        if (cl.Record) {
+            // A recording needs its seed written down, so it cannot be left to start-up.
+            if (!seed) seed = ClockSeed();
+            recorder = std::make_unique<TReplayWriter>(*cl.Record, *seed);
+        }
+    } catch (const ECliError& e) {
+        Report(e.what());
+        return 2;
+    }
+
+    std::unique_ptr<sdl::SdlPlatform> platform;
+    try {
+        platform = std::make_unique<sdl::SdlPlatform>();
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "yulerunner: %s\n", e.what());
+        Report(e.what());
         return 1;
     }
-    yr::TForm1 form(yr::TFormServices{platform->Display(), platform->Keyboard(), platform->Pointer(), &platform->Text(),
-                                      platform->Errors(), std::nullopt, yr::UserThousandsSeparator()});
+    // A recording or a replay puts itself between the devices and the game; otherwise the game
+    // reads the devices directly, as it always has.
+    TFedKeyboard fedKeyboard;
+    TFedPointer fedPointer;
+    const bool fed = recorder || replay;
+    IKeyboard& keyboard = fed ? static_cast<IKeyboard&>(fedKeyboard) : platform->Keyboard();
+    IPointer& pointer = fed ? static_cast<IPointer&>(fedPointer) : platform->Pointer();
+    TFormServices services{platform->Display(), keyboard,           pointer,    &platform->Text(),
+                           platform->Errors(),  seed,               UserThousandsSeparator()};
+    services.StartFullScreen = !cl.Window;
+    TForm1 form(std::move(services));
     try {
         form.FormCreate();
     } catch (const std::exception& e) {
@@ -23,5 +96,42 @@ int main() {
         platform->Errors().ShowError(e.what());
         return 1;
     }
+
+    if (recorder) {
+        TWindowSession session = TWindowSession::Recording(form, fedKeyboard, fedPointer, platform->Keyboard(),
+                                                           platform->Pointer(), *recorder);
+        const int status = platform->Run(session);
+        recorder->Finish(session.Ticks());
+        if (recorder->Failed()) {
+            Report(recorder->File() + ": the replay could not be written completely");
+            return 1;
+        }
+        return status;
+    }
+    if (replay) {
+        TWindowSession session = TWindowSession::Replaying(form, fedKeyboard, fedPointer, *replay);
+        return platform->Run(session);
+    }
     return platform->Run(form);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    TCommandLine cl;
+    try {
+        cl = ParseCommandLine(args);
+    } catch (const ECliError& e) {
+        std::fprintf(stderr, "yulerunner: %s\n%s\n", e.what(), std::string(kUsageHint).c_str());
+        return 2;
+    }
+    switch (cl.Mode) {
+    case TMode::Help: std::fputs(HelpText().c_str(), stdout); return 0;
+    case TMode::Version: std::fputs(VersionText().c_str(), stdout); return 0;
+    case TMode::Check: return RunLevelCheck(cl.CheckFile, std::cout, std::cerr);
+    case TMode::Headless: return RunHeadlessMode(cl);
+    case TMode::Game: break;
+    }
+    return RunGame(cl);
 }

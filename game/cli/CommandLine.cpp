@@ -1,0 +1,175 @@
+#include "game/cli/CommandLine.h"
+
+#include "game/cli/CliError.h"
+
+#include <charconv>
+
+#ifndef YR_VERSION
+#define YR_VERSION "0.0.0"
+#endif
+
+namespace yr::cli {
+
+namespace {
+
+std::string Quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
+
+template <typename T> T WholeNumber(std::string_view option, std::string_view text, std::string_view range) {
+    T value{};
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || text.front() == '-' || ec != std::errc() || ptr != end)
+        throw ECliError("option " + Quoted(option) + " needs " + std::string(range) + ", found " + Quoted(text));
+    return value;
+}
+
+class TArgReader {
+public:
+    explicit TArgReader(std::span<const std::string> args) : args_(args) {}
+    [[nodiscard]] bool Done() const { return next_ >= args_.size(); }
+    [[nodiscard]] const std::string& Take() { return args_[next_++]; }
+    // The value of `option`: the next argument, which may not look like another option.
+    [[nodiscard]] const std::string& Value(std::string_view option) {
+        if (Done()) throw ECliError("option " + Quoted(option) + " needs a value");
+        if (args_[next_].starts_with("--"))
+            throw ECliError("option " + Quoted(option) + " needs a value, found the option " + Quoted(args_[next_]));
+        return Take();
+    }
+    // The next argument when it is a value rather than an option.
+    [[nodiscard]] std::optional<std::string> OptionalValue() {
+        if (Done() || args_[next_].starts_with("-")) return std::nullopt;
+        return Take();
+    }
+
+private:
+    std::span<const std::string> args_;
+    std::size_t next_ = 0;
+};
+
+template <typename T> void SetOnce(std::optional<T>& slot, std::string_view option, T value) {
+    if (slot) throw ECliError("option " + Quoted(option) + " is given twice");
+    slot = std::move(value);
+}
+
+void Validate(const TCommandLine& c, bool headless, bool check) {
+    const bool window = c.Window;
+    const bool anyOther = window || c.Seed || c.Record || c.Replay || c.Ticks || c.Input || c.Trace || c.Screenshot;
+    if (check && (headless || anyOther)) throw ECliError("'--check' takes no other options");
+    if (c.Record && c.Replay) throw ECliError("'--record' and '--replay' cannot be used together");
+    if (headless) {
+        if (!c.Ticks) throw ECliError("'--headless' needs '--ticks N', the number of ticks to run");
+        if (window) throw ECliError("'--window' has no meaning with '--headless'");
+        if (c.Input && c.Replay) throw ECliError("'--input' and '--replay' cannot be used together");
+        return;
+    }
+    const std::pair<bool, std::string_view> headlessOnly[] = {
+        {c.Ticks.has_value(), "--ticks"},
+        {c.Input.has_value(), "--input"},
+        {c.Trace.has_value(), "--trace"},
+        {c.Screenshot.has_value(), "--screenshot"}};
+    for (const auto& [given, name] : headlessOnly)
+        if (given) throw ECliError("option " + Quoted(name) + " works only with '--headless'");
+}
+
+} // namespace
+
+TCommandLine ParseCommandLine(std::span<const std::string> args) {
+    TCommandLine c;
+    bool headless = false;
+    bool check = false;
+    TArgReader reader(args);
+    while (!reader.Done()) {
+        const std::string& arg = reader.Take();
+        if (arg == "--help" || arg == "-h") {
+            c.Mode = TMode::Help;
+            return c;
+        }
+        if (arg == "--version") {
+            c.Mode = TMode::Version;
+            return c;
+        }
+        if (arg == "--window") {
+            if (c.Window) throw ECliError("option '--window' is given twice");
+            c.Window = true;
+        } else if (arg == "--headless") {
+            if (headless) throw ECliError("option '--headless' is given twice");
+            headless = true;
+        } else if (arg == "--check") {
+            if (check) throw ECliError("option '--check' is given twice");
+            check = true;
+            if (std::optional<std::string> file = reader.OptionalValue()) c.CheckFile = std::move(*file);
+        } else if (arg == "--seed") {
+            SetOnce(c.Seed, arg,
+                    WholeNumber<std::uint64_t>(arg, reader.Value(arg), "a whole number from 0 to 18446744073709551615"));
+        } else if (arg == "--ticks") {
+            SetOnce(c.Ticks, arg, WholeNumber<std::int64_t>(arg, reader.Value(arg), "a whole number of ticks, 0 or more"));
+        } else if (arg == "--record") {
+            SetOnce(c.Record, arg, reader.Value(arg));
+        } else if (arg == "--replay") {
+            SetOnce(c.Replay, arg, reader.Value(arg));
+        } else if (arg == "--input") {
+            SetOnce(c.Input, arg, reader.Value(arg));
+        } else if (arg == "--trace") {
+            SetOnce(c.Trace, arg, reader.Value(arg));
+        } else if (arg == "--screenshot") {
+            SetOnce(c.Screenshot, arg, reader.Value(arg));
+        } else if (arg.starts_with("-")) {
+            throw ECliError("unknown option " + Quoted(arg));
+        } else {
+            throw ECliError("unexpected argument " + Quoted(arg) + " (the game takes options only)");
+        }
+    }
+    Validate(c, headless, check);
+    c.Mode = check ? TMode::Check : headless ? TMode::Headless : TMode::Game;
+    return c;
+}
+
+std::string VersionText() { return std::string("yulerunner ") + YR_VERSION + "\n"; }
+
+std::string HelpText() {
+    return R"(Usage: yulerunner [OPTIONS]
+
+With no options the game starts full screen, seeded from the clock.
+
+Playing:
+  --window             start in a 640 x 480 window instead of full screen
+                       (Alt+Enter still switches between the two)
+  --seed N             seed the random generator with N (0 to 18446744073709551615)
+                       instead of the clock, so the same inputs give the same game
+  --record FILE        write a replay of this game to FILE: the seed and every
+                       input by tick; send it along with a bug report
+  --replay FILE        play a replay back in the window, tick for tick; your own
+                       keys and clicks are ignored, the game stops on its last frame
+
+Running without a window:
+  --headless --ticks N run N timer ticks (tick 1 starts the frame clock, tick 2
+                       is the first game step) with no window and no waiting
+    --input FILE       take the inputs from a script, one event a line:
+                         T keys [up] [down] [left] [right]   directions held from tick T on
+                         T mouse X Y                         pointer position from tick T on
+                         T click                             a click just before tick T
+                         T altenter                          Alt+Enter just before tick T
+                       '#' starts a comment; ticks must not go backwards
+    --replay FILE      take the inputs and the seed from a replay
+    --seed N           seed the generator (overrides a replay's seed)
+    --record FILE      write the inputs of this run as a replay
+    --trace FILE       write the game's state after every tick, one JSON object a line
+    --screenshot FILE.bmp
+                       write the drawing surface after the last tick, on-screen
+                       text included, as a 24-bit BMP
+
+Level authors:
+  --check [FILE]       check a level file (default Map.map) and report every
+                       problem as FILE:LINE: message; pictures are looked up
+                       beside the level file and in the current directory
+
+  --help               show this help and exit
+  --version            show the version and exit
+
+Exit status: 0 when all went well; 1 when the game could not run or --check found
+problems; 2 for a wrong command line, a malformed script or replay, or a level
+file --check cannot read.
+)";
+}
+
+} // namespace yr::cli

@@ -1,0 +1,35 @@
+#pragma once
+// The command line. With no arguments the game starts as it always has; every option only adds.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace yr::cli {
+
+enum class TMode { Game, Headless, Check, Help, Version };
+
+struct TCommandLine {
+    TMode Mode = TMode::Game;
+    bool Window = false;                 // --window
+    std::optional<std::uint64_t> Seed;   // --seed N
+    std::optional<std::string> Record;   // --record FILE
+    std::optional<std::string> Replay;   // --replay FILE
+    std::optional<std::int64_t> Ticks;   // --ticks N (headless)
+    std::optional<std::string> Input;    // --input FILE (headless)
+    std::optional<std::string> Trace;    // --trace FILE (headless)
+    std::optional<std::string> Screenshot; // --screenshot FILE.bmp (headless)
+    std::string CheckFile = "Map.map";   // --check [FILE]
+};
+
+// Parses the arguments after the program name. Raises ECliError with a one-line message for an
+// unknown option, a missing or malformed value, or options that do not go together.
+[[nodiscard]] TCommandLine ParseCommandLine(std::span<const std::string> args);
+
+[[nodiscard]] std::string HelpText();
+[[nodiscard]] std::string VersionText();
+// The line that follows an argument error.
+inline constexpr std::string_view kUsageHint = "Try 'yulerunner --help' for more information.";
+
+} // namespace yr::cli

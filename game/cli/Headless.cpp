@@ -1,0 +1,108 @@
+#include "game/cli/Headless.h"
+
+#include "game/Unit1.h"
+#include "game/cli/CliError.h"
+#include "game/cli/InputApplier.h"
+#include "game/cli/InputScript.h"
+#include "game/cli/Replay.h"
+#include "game/cli/Trace.h"
+#include "platform/BmpReader.h"
+#include "platform/Convert.h"
+#include "platform/Errors.h"
+#include "platform/NullPlatform.h"
+#include "platform/Random.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+namespace yr::cli {
+
+namespace {
+
+void Report(const std::string& message) { std::fprintf(stderr, "yulerunner: %s\n", message.c_str()); }
+
+// Everything read or opened before the game starts. Loading a sprite strip changes the current
+// directory, so every name the user gave is settled against the directory they ran us in first.
+struct TPrepared {
+    TInputEvents Events;
+    std::uint64_t Seed = 0;
+    std::unique_ptr<TTraceWriter> Trace;
+    std::unique_ptr<TReplayWriter> Recorder;
+    std::optional<std::filesystem::path> Screenshot;
+};
+
+TPrepared Prepare(const THeadlessOptions& options) {
+    TPrepared p;
+    std::optional<std::uint64_t> seed = options.Seed;
+    if (options.InputFile) p.Events = ReadInputScript(*options.InputFile);
+    if (options.ReplayFile) {
+        TReplay replay = ReadReplay(*options.ReplayFile);
+        p.Events = std::move(replay.Events);
+        if (!seed) seed = replay.Seed;
+    }
+    p.Seed = seed ? *seed : ClockSeed();
+    if (options.TraceFile) p.Trace = std::make_unique<TTraceWriter>(*options.TraceFile);
+    if (options.RecordFile) p.Recorder = std::make_unique<TReplayWriter>(*options.RecordFile, p.Seed);
+    if (options.ScreenshotFile) p.Screenshot = std::filesystem::absolute(*options.ScreenshotFile);
+    return p;
+}
+
+} // namespace
+
+int RunHeadless(const THeadlessOptions& options, ITextRenderer* text) {
+    TPrepared prepared;
+    try {
+        prepared = Prepare(options);
+    } catch (const ECliError& e) {
+        Report(e.what());
+        return 2;
+    }
+
+    NullDisplayBackend display;
+    display.keepPages = false; // the surface itself is the picture we keep
+    TFedKeyboard keyboard;
+    TFedPointer pointer;
+    StderrErrorSink errors;
+    TForm1 form(TFormServices{display, keyboard, pointer, text, errors, prepared.Seed, UserThousandsSeparator(),
+                              options.LevelFile});
+    try {
+        form.FormCreate();
+    } catch (const EPlatformError& e) {
+        Report(e.what());
+        return 1;
+    }
+    keyboard.Assigns = form.DXInput1.Assigns;
+
+    TInputApplier applier(form, keyboard, pointer, prepared.Recorder.get());
+    TEventCursor cursor(prepared.Events);
+    for (std::int64_t tick = 1; tick <= options.Ticks; ++tick) {
+        while (const TInputEvent* event = cursor.NextAt(tick)) applier.Apply(*event);
+        applier.FireTimer();
+        if (prepared.Trace) prepared.Trace->Write(form, tick);
+    }
+
+    int status = 0;
+    if (prepared.Recorder) {
+        prepared.Recorder->Finish(options.Ticks);
+        if (prepared.Recorder->Failed()) {
+            Report(prepared.Recorder->File() + ": the replay could not be written completely");
+            status = 1;
+        }
+    }
+    if (prepared.Trace && !prepared.Trace->Close()) {
+        Report(*options.TraceFile + ": the trace could not be written completely");
+        status = 1;
+    }
+    if (prepared.Screenshot) {
+        try {
+            WriteBmp24(form.DXDraw1.Surface().ToBitmap(), prepared.Screenshot->string());
+        } catch (const EPlatformError& e) {
+            Report(e.what());
+            status = 1;
+        }
+    }
+    return status;
+}
+
+} // namespace yr::cli

@@ -1,0 +1,29 @@
+#pragma once
+// A game with no window and no waiting: the same form and frame loop on null platform services,
+// run for a fixed number of ticks with its input from a script or a replay.
+#include "platform/Surface.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace yr::cli {
+
+struct THeadlessOptions {
+    std::int64_t Ticks = 0;
+    std::optional<std::string> InputFile;
+    std::optional<std::string> ReplayFile;
+    std::optional<std::string> RecordFile;
+    std::optional<std::string> TraceFile;
+    std::optional<std::string> ScreenshotFile;
+    std::optional<std::uint64_t> Seed; // overrides a replay's seed; none and no replay: the clock
+    std::string LevelFile = "Map.map";
+};
+
+// Runs the game and returns the exit status: 0 when it ran; 2 when a file the options name is
+// wrong (nothing runs then); 1 when the game itself could not start or the screenshot could not
+// be written. Messages go to standard error. `text` draws the on-screen text into the surface;
+// without one the text is left out of the picture (the trace is the same either way).
+[[nodiscard]] int RunHeadless(const THeadlessOptions& options, ITextRenderer* text);
+
+} // namespace yr::cli

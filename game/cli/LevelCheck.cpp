@@ -1,0 +1,368 @@
+#include "game/cli/LevelCheck.h"
+
+#include "level/TMapUnit.h"
+#include "platform/BmpReader.h"
+#include "platform/Convert.h"
+#include "platform/Errors.h"
+#include "platform/Files.h"
+#include "platform/Rect.h"
+#include "platform/TextFile.h"
+#include "presents/TPowerUpUnit.h"
+#include "sprites/TSpriteUnit.h"
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <string_view>
+
+namespace fs = std::filesystem;
+
+namespace yr::cli {
+
+namespace {
+
+// Where the game puts the player at start-up.
+constexpr std::int32_t kPlayerStartX = 250;
+constexpr std::int32_t kPlayerStartY = 350;
+
+constexpr std::int32_t kMazeWidth = 640;
+constexpr std::int32_t kMazeHeight = 480;
+constexpr std::int32_t kStripWidth = kSpriteSize * kFrameCount;
+
+enum class TKey { Rect, Presents, Ghost, PowerUp, PowerUpTimer, PowerUpDuration };
+
+struct TKeyName {
+    TKey Key;
+    std::string_view Name;
+};
+
+// The loader's keys in the loader's order: a line is the first key it begins with.
+constexpr std::array<TKeyName, 6> kKeys{{{TKey::Rect, "Rect:"},
+                                         {TKey::Presents, "Presents:"},
+                                         {TKey::Ghost, "Ghost:"},
+                                         {TKey::PowerUp, "PowerUp:"},
+                                         {TKey::PowerUpTimer, "PowerUpTimer:"},
+                                         {TKey::PowerUpDuration, "PowerUpDuration:"}}};
+
+std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string Size(std::int32_t w, std::int32_t h) { return std::to_string(w) + " x " + std::to_string(h); }
+
+struct TPicture {
+    bool Found = false;
+    std::string Error; // set when the file is there but is not a bitmap we can read
+    std::int32_t Width = 0;
+    std::int32_t Height = 0;
+};
+
+// Looks pictures up the way a level author expects them to be found: beside the level file,
+// then in the current directory; names are resolved like the game's (backslashes, letter case).
+class TPictureFinder {
+public:
+    explicit TPictureFinder(std::vector<fs::path> dirs) : dirs_(std::move(dirs)) {}
+
+    const TPicture& Look(const std::string& name) {
+        const auto cached = cache_.find(name);
+        if (cached != cache_.end()) return cached->second;
+        TPicture& picture = cache_[name];
+        const std::optional<std::string> path = Find(name);
+        if (!path) return picture;
+        picture.Found = true;
+        try {
+            const TBitmap bitmap = ReadBmpFile(*path, name);
+            picture.Width = bitmap.Width();
+            picture.Height = bitmap.Height();
+        } catch (const EPlatformError& e) {
+            picture.Error = e.what();
+        }
+        return picture;
+    }
+
+    [[nodiscard]] std::string Places() const {
+        std::string text;
+        for (std::size_t i = 0; i < dirs_.size(); ++i) {
+            if (i > 0) text += i + 1 == dirs_.size() ? " and " : ", ";
+            text += Quoted(dirs_[i].string());
+        }
+        return text;
+    }
+
+private:
+    std::optional<std::string> Find(const std::string& name) const {
+        if (name.empty()) return std::nullopt;
+        std::string normal = name;
+        std::replace(normal.begin(), normal.end(), '\\', '/');
+        std::vector<std::string> candidates;
+        if (fs::path(normal).is_absolute()) {
+            candidates.push_back(normal);
+        } else {
+            for (const fs::path& dir : dirs_) candidates.push_back((dir / normal).string());
+        }
+        for (const std::string& candidate : candidates) {
+            const std::string path = ResolveFileName(candidate);
+            std::error_code ec;
+            if (fs::is_regular_file(path, ec)) return path;
+        }
+        return std::nullopt;
+    }
+
+    std::vector<fs::path> dirs_;
+    std::map<std::string, TPicture> cache_;
+};
+
+struct TWallLine {
+    std::int32_t Line;
+    TRect Wall;
+};
+
+struct TGhostLine {
+    std::int32_t Line;
+    std::int32_t X;
+    std::int32_t Y;
+};
+
+class TChecker {
+public:
+    TChecker(const std::vector<std::string>& lines, TPictureFinder& pictures) : lines_(lines), pictures_(pictures) {}
+
+    std::vector<TLevelProblem> Run() {
+        if (lines_.empty()) {
+            Problem(1, "the level file is empty; its first line must name the maze picture");
+            return problems_;
+        }
+        CheckPicture(1, lines_[0], "the maze picture " + Quoted(lines_[0]), kMazeWidth, kMazeHeight, true);
+        for (std::size_t i = 1; i < lines_.size(); ++i) CheckLine(static_cast<std::int32_t>(i) + 1, lines_[i]);
+        CheckGameStrips();
+        CheckPlayerStart();
+        CheckGhostStarts();
+        CheckFreePlace();
+        CheckItemPictures();
+        std::stable_sort(problems_.begin(), problems_.end(),
+                         [](const TLevelProblem& a, const TLevelProblem& b) { return a.Line < b.Line; });
+        return problems_;
+    }
+
+private:
+    void Problem(std::int32_t line, std::string message) { problems_.push_back({line, std::move(message)}); }
+
+    // The loader's conversion, reporting its error instead of stopping.
+    std::optional<std::int32_t> Number(std::int32_t line, const std::string& text) {
+        try {
+            return StrToInt(text);
+        } catch (const EPlatformError& e) {
+            Problem(line, e.what());
+            return std::nullopt;
+        }
+    }
+
+    void CheckListEnd(std::int32_t line, const std::string& value) {
+        if (value.empty() || value.back() == ';') return;
+        Problem(line, "the list does not end with ';', so its last character '" + value.substr(value.size() - 1) +
+                          "' is not read");
+    }
+
+    // `exact` wants exactly that size; otherwise the picture only has to fit in it.
+    void CheckPicture(std::int32_t line, const std::string& name, const std::string& label, std::int32_t width,
+                      std::int32_t height, bool exact) {
+        const TPicture& picture = pictures_.Look(name);
+        if (name.empty()) {
+            Problem(line, label + " has no file name");
+        } else if (!picture.Found) {
+            Problem(line, label + " is missing (looked in " + pictures_.Places() + ")");
+        } else if (!picture.Error.empty()) {
+            Problem(line, label + " cannot be read: " + picture.Error);
+        } else if (exact && (picture.Width != width || picture.Height != height)) {
+            Problem(line, label + " is " + Size(picture.Width, picture.Height) + "; it must be " + Size(width, height));
+        } else if (!exact && (picture.Width > width || picture.Height > height)) {
+            Problem(line, label + " is " + Size(picture.Width, picture.Height) + "; it must fit in " +
+                              Size(width, height));
+        }
+    }
+
+    void CheckStrip(std::int32_t line, const std::string& name, const std::string& label) {
+        CheckPicture(line, name, label, kStripWidth, kSpriteSize, true);
+    }
+
+    void CheckLine(std::int32_t line, const std::string& text) {
+        for (const TKeyName& key : kKeys) {
+            if (!StartsText(key.Name, text)) continue;
+            const std::string value = text.substr(key.Name.size());
+            switch (key.Key) {
+            case TKey::Rect: CheckRect(line, value); break;
+            case TKey::Presents: CheckPresents(line, value); break;
+            case TKey::Ghost: CheckGhost(line, value); break;
+            case TKey::PowerUp: CheckPowerUp(line, value); break;
+            case TKey::PowerUpTimer:
+                (void)Number(line, value);
+                timerLine_ = line;
+                break;
+            case TKey::PowerUpDuration: (void)Number(line, value); break;
+            }
+            return;
+        }
+    }
+
+    void CheckRect(std::int32_t line, const std::string& value) {
+        CheckListEnd(line, value);
+        const std::vector<std::string> fields = SplitListValue(value);
+        if (fields.size() != 4)
+            Problem(line, "a wall needs four numbers (left, top, right, bottom); this line has " +
+                              std::to_string(fields.size()));
+        // The loader reads the first four fields and takes 0 for any that are missing.
+        std::array<std::int32_t, 4> edges{};
+        bool valid = true;
+        for (std::size_t i = 0; i < 4 && i < fields.size(); ++i) {
+            const std::optional<std::int32_t> n = Number(line, fields[i]);
+            valid = valid && n.has_value();
+            if (n) edges[i] = *n;
+        }
+        if (!valid) return;
+        const TRect wall = Rect(edges[0], edges[1], edges[2], edges[3]);
+        if (wall.IsEmpty() && fields.size() == 4)
+            Problem(line, "the wall (" + std::to_string(wall.Left) + ", " + std::to_string(wall.Top) + ", " +
+                              std::to_string(wall.Right) + ", " + std::to_string(wall.Bottom) +
+                              ") has no area, so nothing ever touches it");
+        walls_.push_back({line, wall});
+    }
+
+    void CheckPresents(std::int32_t line, const std::string& value) {
+        CheckListEnd(line, value);
+        const std::vector<std::string> fields = SplitListValue(value);
+        (void)Number(line, fields.empty() ? std::string() : fields[0]);
+        if (fields.size() > 1) (void)Number(line, fields[1]);
+    }
+
+    void CheckGhost(std::int32_t line, const std::string& value) {
+        CheckListEnd(line, value);
+        const std::vector<std::string> fields = SplitListValue(value);
+        // One record serves every ghost line: a field a line lacks keeps the previous value.
+        if (!fields.empty()) ghost_.FileName = fields[0];
+        bool placed = true;
+        for (std::size_t i = 1; i <= 2 && i < fields.size(); ++i) {
+            const std::optional<std::int32_t> n = Number(line, fields[i]);
+            placed = placed && n.has_value();
+            if (n) (i == 1 ? ghost_.X : ghost_.Y) = *n;
+        }
+        CheckStrip(line, ghost_.FileName, "the ghost strip " + Quoted(ghost_.FileName));
+        if (placed) ghosts_.push_back({line, ghost_.X, ghost_.Y});
+    }
+
+    void CheckPowerUp(std::int32_t line, const std::string& value) {
+        const std::optional<std::int32_t> kind = Number(line, value);
+        if (!kind) return;
+        if (*kind < pkCoin || *kind > pkTNT) {
+            Problem(line, "present kind " + std::to_string(*kind) + " is not one of 1 to 8");
+            return;
+        }
+        kinds_.try_emplace(*kind, line);
+    }
+
+    // The player and the crosshair are not named in the level, but they are looked up in the
+    // same places and a level folder without them shows an invisible player.
+    void CheckGameStrips() {
+        CheckStrip(1, "Player.bmp", "the player's strip \"Player.bmp\"");
+        CheckStrip(1, "CrossHairs.bmp", "the crosshair's strip \"CrossHairs.bmp\"");
+    }
+
+    void CheckPlayerStart() {
+        const TRect square = Rect(kPlayerStartX, kPlayerStartY, kPlayerStartX + kSpriteSize, kPlayerStartY + kSpriteSize);
+        for (const TWallLine& w : walls_)
+            if (Touches(square, w.Wall))
+                Problem(w.Line, "the player starts inside this wall (its square at " + std::to_string(kPlayerStartX) +
+                                    ", " + std::to_string(kPlayerStartY) + " touches it)");
+    }
+
+    void CheckGhostStarts() {
+        for (const TGhostLine& g : ghosts_) {
+            const TRect square = Rect(g.X, g.Y, g.X + kSpriteSize, g.Y + kSpriteSize);
+            for (const TWallLine& w : walls_)
+                if (Touches(square, w.Wall))
+                    Problem(g.Line, "the ghost at (" + std::to_string(g.X) + ", " + std::to_string(g.Y) +
+                                        ") starts inside the wall of line " + std::to_string(w.Line));
+        }
+    }
+
+    // The game draws places at random; a level where no place can ever come up would leave it
+    // searching, so every place the draw can give is tried.
+    void CheckFreePlace() {
+        TSprite player("", 0, 0, 10);
+        player.X = kPlayerStartX;
+        player.Y = kPlayerStartY;
+        const TRect keepOut = PlayerKeepOut(player);
+        for (std::int32_t y = 40; y < 400; ++y) {
+            for (std::int32_t x = 40; x < 600; ++x) {
+                if (Touches(BodyAt(x, y), keepOut)) continue;
+                const TRect square = Rect(x, y, x + kSpriteSize, y + kSpriteSize);
+                const bool blocked = std::any_of(walls_.begin(), walls_.end(),
+                                                 [&](const TWallLine& w) { return Touches(square, w.Wall); });
+                if (!blocked) return;
+            }
+        }
+        Problem(timerLine_, "there is no free place for a present: every place from (40, 40) to (599, 399) "
+                            "touches a wall or lies within 40 pixels of the player's start");
+    }
+
+    void CheckItemPictures() {
+        for (const auto& [kind, line] : kinds_) {
+            const std::string name = PowerUpPictureFile(kind);
+            CheckPicture(line, name, "the picture " + Quoted(name) + " of present kind " + std::to_string(kind),
+                         kSpriteSize, kSpriteSize, false);
+            if (kind == pkSkull)
+                CheckStrip(line, "3.bmp", "the ghost strip \"3.bmp\" that a skull present (kind 4) adds");
+        }
+    }
+
+    const std::vector<std::string>& lines_;
+    TPictureFinder& pictures_;
+    std::vector<TLevelProblem> problems_;
+    std::vector<TWallLine> walls_;
+    std::vector<TGhostLine> ghosts_;
+    std::map<std::int32_t, std::int32_t> kinds_; // kind -> first line listing it
+    std::int32_t timerLine_ = 1;
+    TGhost ghost_;
+};
+
+std::vector<fs::path> SearchDirs(const std::string& levelFile) {
+    std::error_code ec;
+    const fs::path cwd = fs::current_path(ec);
+    fs::path levelDir = fs::absolute(fs::path(ResolveFileName(levelFile)), ec).parent_path();
+    std::vector<fs::path> dirs{levelDir.lexically_normal()};
+    if (!ec && fs::path(cwd).lexically_normal() != dirs[0]) dirs.push_back(cwd);
+    return dirs;
+}
+
+} // namespace
+
+TLevelCheck CheckLevel(const std::string& levelFile) {
+    TLevelCheck result;
+    std::vector<std::string> lines;
+    if (!FileExists(levelFile)) {
+        result.ReadError = levelFile + ": no such level file";
+        return result;
+    }
+    try {
+        lines = ReadTextLines(levelFile);
+    } catch (const EPlatformError& e) {
+        result.ReadError = e.what();
+        return result;
+    }
+    result.Readable = true;
+    TPictureFinder pictures(SearchDirs(levelFile));
+    result.Problems = TChecker(lines, pictures).Run();
+    return result;
+}
+
+int RunLevelCheck(const std::string& levelFile, std::ostream& out, std::ostream& err) {
+    const TLevelCheck check = CheckLevel(levelFile);
+    if (!check.Readable) {
+        err << "yulerunner: " << check.ReadError << '\n';
+        return 2;
+    }
+    for (const TLevelProblem& p : check.Problems) out << levelFile << ':' << p.Line << ": " << p.Message << '\n';
+    if (check.Problems.empty()) out << levelFile << ": no problems found\n";
+    return check.Problems.empty() ? 0 : 1;
+}
+
+} // namespace yr::cli

@@ -1,0 +1,34 @@
+#pragma once
+// The level checker: every problem of a level file at once, each tied to a line, where loading
+// the level stops at the first. It reads the file with the same rules as the loader and adds
+// what the game would otherwise trip over while playing: missing or wrong pictures, walls that
+// are not four numbers, actors starting inside walls, no room for presents, unknown kinds.
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace yr::cli {
+
+struct TLevelProblem {
+    std::int32_t Line = 0; // 1 for the file's first line
+    std::string Message;
+    friend bool operator==(const TLevelProblem&, const TLevelProblem&) = default;
+};
+
+struct TLevelCheck {
+    bool Readable = false;
+    std::string ReadError; // why the file could not be read, when it could not
+    std::vector<TLevelProblem> Problems; // in line order
+};
+
+// Checks `levelFile`. Picture and strip names are looked up first beside the level file, then
+// in the current directory, the places the game finds them when it is started from the level's
+// folder.
+[[nodiscard]] TLevelCheck CheckLevel(const std::string& levelFile);
+
+// Prints the problems as "FILE:LINE: message" to `out` (or a line saying there are none), or
+// the read error to `err`, and gives the exit status: 0 no problems, 1 problems, 2 unreadable.
+[[nodiscard]] int RunLevelCheck(const std::string& levelFile, std::ostream& out, std::ostream& err);
+
+} // namespace yr::cli

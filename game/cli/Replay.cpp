@@ -1,0 +1,125 @@
+#include "game/cli/Replay.h"
+
+#include "game/cli/CliError.h"
+#include "game/cli/InputScript.h"
+#include "platform/TextFile.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+
+namespace yr::cli {
+
+namespace {
+
+std::optional<std::uint64_t> UnsignedNumber(std::string_view word) {
+    std::uint64_t value = 0;
+    const char* end = word.data() + word.size();
+    const auto [ptr, ec] = std::from_chars(word.data(), end, value);
+    if (word.empty() || ec != std::errc() || ptr != end) return std::nullopt;
+    return value;
+}
+
+// The index of the next line with something on it besides a comment, or lines.size().
+std::size_t NextContentLine(const std::vector<std::string>& lines, std::size_t from) {
+    while (from < lines.size() && SplitWords(StripComment(lines[from])).empty()) ++from;
+    return from;
+}
+
+void ReadFormatLine(const std::vector<std::string>& lines, const std::string& file) {
+    if (lines.empty() || lines[0].empty())
+        throw ECliError(AtLine(file, 1, "not a replay: the first line must be \"" + std::string(kReplayFormatLine) +
+                                            "\""));
+    const std::vector<std::string_view> words = SplitWords(lines[0]);
+    if (words.size() == 3 && words[0] == "yulerunner" && words[1] == "replay" && lines[0] != kReplayFormatLine)
+        throw ECliError(AtLine(file, 1, "replay format version '" + std::string(words[2]) +
+                                            "' is not one this program reads (it reads \"" +
+                                            std::string(kReplayFormatLine) + "\")"));
+    if (lines[0] != kReplayFormatLine)
+        throw ECliError(AtLine(file, 1, "not a replay: the first line must be \"" + std::string(kReplayFormatLine) +
+                                            "\", found \"" + lines[0] + "\""));
+}
+
+std::uint64_t ReadSeedLine(const std::vector<std::string>& lines, std::size_t index, const std::string& file) {
+    if (index >= lines.size())
+        throw ECliError(AtLine(file, static_cast<std::int64_t>(lines.size()) + 1,
+                               "the replay ends before its \"seed N\" line"));
+    const std::vector<std::string_view> words = SplitWords(StripComment(lines[index]));
+    const auto lineNumber = static_cast<std::int64_t>(index) + 1;
+    if (words[0] != "seed" || words.size() != 2)
+        throw ECliError(AtLine(file, lineNumber, "expected \"seed N\" after the format line, found \"" +
+                                                     lines[index] + "\""));
+    const std::optional<std::uint64_t> seed = UnsignedNumber(words[1]);
+    if (!seed)
+        throw ECliError(AtLine(file, lineNumber, "the seed must be a whole number from 0 to 18446744073709551615, found '" +
+                                                     std::string(words[1]) + "'"));
+    return *seed;
+}
+
+} // namespace
+
+TReplay ParseReplayLines(const std::vector<std::string>& lines, const std::string& file) {
+    ReadFormatLine(lines, file);
+    TReplay replay;
+    const std::size_t seedLine = NextContentLine(lines, 1);
+    replay.Seed = ReadSeedLine(lines, seedLine, file);
+
+    // The events run up to an "end T" line, which may only be followed by blanks and comments.
+    std::size_t endLine = lines.size();
+    for (std::size_t i = seedLine + 1; i < lines.size(); ++i) {
+        const std::vector<std::string_view> words = SplitWords(StripComment(lines[i]));
+        if (words.empty() || words[0] != "end") continue;
+        const auto lineNumber = static_cast<std::int64_t>(i) + 1;
+        const std::optional<std::uint64_t> tick = words.size() == 2 ? UnsignedNumber(words[1]) : std::nullopt;
+        if (!tick || *tick > static_cast<std::uint64_t>(INT64_MAX))
+            throw ECliError(AtLine(file, lineNumber, "expected \"end T\", the last tick recorded, found \"" +
+                                                         lines[i] + "\""));
+        replay.EndTick = static_cast<std::int64_t>(*tick);
+        endLine = i;
+        const std::size_t after = NextContentLine(lines, i + 1);
+        if (after < lines.size())
+            throw ECliError(AtLine(file, static_cast<std::int64_t>(after) + 1,
+                                   "nothing may follow the \"end\" line of a replay"));
+        break;
+    }
+    const std::vector<std::string> eventLines(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(endLine));
+    replay.Events = ParseEventLines(eventLines, seedLine + 1, file);
+    if (replay.EndTick && !replay.Events.empty() && replay.Events.back().Tick > *replay.EndTick)
+        throw ECliError(AtLine(file, static_cast<std::int64_t>(endLine) + 1,
+                               "the replay ends at tick " + std::to_string(*replay.EndTick) +
+                                   " but has events for tick " + std::to_string(replay.Events.back().Tick)));
+    return replay;
+}
+
+TReplay ParseReplay(const std::string& text, const std::string& file) {
+    return ParseReplayLines(SplitLines(text), file);
+}
+
+TReplay ReadReplay(const std::string& file) { return ParseReplayLines(ReadLinesOf(file, "replay"), file); }
+
+TReplayWriter::TReplayWriter(const std::string& file, std::uint64_t seed)
+    : file_(file), out_(file, std::ios::binary | std::ios::trunc) {
+    if (!out_) throw ECliError(file + ": cannot write the replay: " + std::strerror(errno));
+    WriteLine(std::string(kReplayFormatLine));
+    WriteLine("seed " + std::to_string(seed));
+}
+
+void TReplayWriter::Write(const TInputEvent& event) {
+    if (!finished_) WriteLine(FormatEvent(event));
+}
+
+void TReplayWriter::Finish(std::int64_t lastTick) {
+    if (finished_) return;
+    WriteLine("end " + std::to_string(lastTick));
+    finished_ = true;
+}
+
+void TReplayWriter::WriteLine(const std::string& line) {
+    out_ << line << '\n';
+    // Flushed line by line: a replay is most wanted after a crash. A write that fails does not
+    // stop the game; Failed() tells the caller at the end.
+    out_.flush();
+}
+
+} // namespace yr::cli

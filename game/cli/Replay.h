@@ -1,0 +1,60 @@
+#pragma once
+// Replay files: a format line, the seed, the events by tick, and where the recording stopped.
+//
+//     yulerunner replay 1
+//     seed 1734281337
+//     1 keys
+//     1 mouse 0 0
+//     40 keys right
+//     112 click
+//     end 2400
+//
+// The events read exactly like an input script's. "end T" is written when the recording stops
+// cleanly after tick T; a replay cut short by a crash has none and is still valid.
+#include "game/cli/InputEvents.h"
+
+#include <cstdint>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace yr::cli {
+
+inline constexpr std::string_view kReplayFormatLine = "yulerunner replay 1";
+
+struct TReplay {
+    std::uint64_t Seed = 0;
+    TInputEvents Events;
+    std::optional<std::int64_t> EndTick;
+};
+
+// Raise ECliError "FILE:LINE: message" at the first line that is wrong.
+[[nodiscard]] TReplay ParseReplay(const std::string& text, const std::string& file);
+[[nodiscard]] TReplay ParseReplayLines(const std::vector<std::string>& lines, const std::string& file);
+[[nodiscard]] TReplay ReadReplay(const std::string& file);
+
+// Writes a replay as the game goes, flushing every line, so a replay of a game that crashed
+// still holds everything up to the crash.
+class TReplayWriter {
+public:
+    // Creates the file and writes the format line and the seed. Raises ECliError when the file
+    // cannot be written.
+    TReplayWriter(const std::string& file, std::uint64_t seed);
+    void Write(const TInputEvent& event);
+    // Marks the clean end of the recording after `lastTick`; nothing may be written after it.
+    void Finish(std::int64_t lastTick);
+    [[nodiscard]] bool Finished() const { return finished_; }
+    // True when some line could not be written (a full disk, say).
+    [[nodiscard]] bool Failed() const { return out_.fail(); }
+    [[nodiscard]] const std::string& File() const { return file_; }
+
+private:
+    void WriteLine(const std::string& line);
+
+    std::string file_;
+    std::ofstream out_;
+    bool finished_ = false;
+};
+
+} // namespace yr::cli
