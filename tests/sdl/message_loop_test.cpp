@@ -1,0 +1,170 @@
+// The message loop on SDL's dummy video driver: events pushed into SDL's queue reach the form
+// as the game's keys and clicks, ticks run while the timer is on, errors are reported and the
+// loop goes on, and closing ends it.
+#include "DummyVideo.h"
+
+#include "platform/NullPlatform.h"
+#include "platform/sdl/MessageLoop.h"
+#include "platform/sdl/SdlDisplay.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace yr::sdl {
+namespace {
+
+struct KeyCall {
+    std::uint16_t Key;
+    bool Alt, Ctrl, Shift;
+    friend bool operator==(const KeyCall&, const KeyCall&) = default;
+};
+
+class FakeForm final : public IFormEvents {
+public:
+    [[nodiscard]] TTimer& Timer() override { return timer; }
+    void KeyDown(std::uint16_t key, TShiftState shift) override {
+        keys.push_back(KeyCall{key, shift.Alt, shift.Ctrl, shift.Shift});
+        if (throwOnKey) throw std::runtime_error("key handler failed");
+    }
+    void Click() override { ++clicks; }
+
+    TTimer timer;
+    std::vector<KeyCall> keys;
+    int clicks = 0;
+    bool throwOnKey = false;
+};
+
+void Push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
+
+void PushKey(SDL_Keycode key, SDL_Scancode code, Uint16 mod, bool repeat = false) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.repeat = repeat ? 1 : 0;
+    e.key.keysym.sym = key;
+    e.key.keysym.scancode = code;
+    e.key.keysym.mod = mod;
+    Push(e);
+}
+
+void PushButton(Uint32 type, Uint8 button, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = button;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = x;
+    e.button.y = y;
+    Push(e);
+}
+
+void PushQuit() {
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    Push(e);
+}
+
+class LoopOnDummyVideo : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(video_.Ok());
+        TDisplayRequest window;
+        window.FullScreen = false;
+        display_.Initialize(window);
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        form_.timer.SetEnabled(false);
+    }
+
+    DummyVideo video_;
+    SdlDisplay display_;
+    CollectingErrorSink errors_;
+    MessageLoop loop_{display_, errors_};
+    FakeForm form_;
+};
+
+TEST_F(LoopOnDummyVideo, KeysReachTheFormAsVirtualKeysWithTheirShiftState) {
+    PushKey(SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT);
+    PushKey(SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, KMOD_RALT | KMOD_NUM);
+    PushKey(SDLK_UP, SDL_SCANCODE_KP_8, KMOD_NONE);            // keypad 8 with Num Lock off
+    PushKey(SDLK_UP, SDL_SCANCODE_KP_8, KMOD_NONE, true);      // and its auto-repeat
+    PushKey(SDLK_APPLICATION, SDL_SCANCODE_APPLICATION, KMOD_NONE); // no code: not delivered
+    PushKey(SDLK_z, SDL_SCANCODE_Z, KMOD_LSHIFT | KMOD_RCTRL);
+    PushQuit();
+    EXPECT_EQ(loop_.Run(form_), 0);
+    const std::vector<KeyCall> expected{{0x0D, true, false, false},
+                                        {0x0D, true, false, false},
+                                        {0x68, false, false, false},
+                                        {0x68, false, false, false},
+                                        {0x5A, false, true, true}};
+    EXPECT_EQ(form_.keys, expected);
+    EXPECT_TRUE(errors_.messages.empty());
+}
+
+TEST_F(LoopOnDummyVideo, AClickIsALeftPressAndReleaseOverTheWindow) {
+    PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 100, 100);
+    PushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 110, 120); // click 1
+    PushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 110, 120); // release without press
+    PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 100, 100);
+    PushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 100, 100); // right button
+    PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 100, 100);
+    PushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 700, 100); // released off the window
+    PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 0, 0);
+    PushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 639, 479); // click 2
+    PushQuit();
+    EXPECT_EQ(loop_.Run(form_), 0);
+    EXPECT_EQ(form_.clicks, 2);
+}
+
+TEST_F(LoopOnDummyVideo, TicksRunWhileTheTimerIsOnAndStopWhenItIsTurnedOff) {
+    int ticks = 0;
+    form_.timer.SetInterval(2);
+    form_.timer.SetOnTimer([&] {
+        if (++ticks == 5) {
+            // Game over: the timer goes off and the player closes the window later.
+            form_.timer.SetEnabled(false);
+            SDL_AddTimer(30, [](Uint32, void*) -> Uint32 { PushQuit(); return 0; }, nullptr);
+        }
+    });
+    form_.timer.SetEnabled(true);
+    EXPECT_EQ(loop_.Run(form_), 0);
+    EXPECT_EQ(ticks, 5);
+}
+
+TEST_F(LoopOnDummyVideo, ErrorsFromTicksAndHandlersAreReportedAndTheLoopGoesOn) {
+    int ticks = 0;
+    form_.throwOnKey = true;
+    form_.timer.SetInterval(1);
+    form_.timer.SetOnTimer([&] {
+        ++ticks;
+        if (ticks <= 2) throw std::runtime_error("tick " + std::to_string(ticks) + " failed");
+        if (ticks == 3) {
+            PushKey(SDLK_LEFT, SDL_SCANCODE_LEFT, KMOD_NONE);
+            PushKey(SDLK_RIGHT, SDL_SCANCODE_RIGHT, KMOD_NONE);
+        }
+        if (ticks == 4) PushQuit();
+    });
+    form_.timer.SetEnabled(true);
+    EXPECT_EQ(loop_.Run(form_), 0);
+    EXPECT_EQ(ticks, 4);
+    EXPECT_EQ(form_.keys.size(), 2u);
+    const std::vector<std::string> expected{"tick 1 failed", "tick 2 failed", "key handler failed",
+                                            "key handler failed"};
+    EXPECT_EQ(errors_.messages, expected);
+}
+
+TEST_F(LoopOnDummyVideo, ClosingTheWindowEndsTheLoop) {
+    SDL_Event close{};
+    close.type = SDL_WINDOWEVENT;
+    close.window.event = SDL_WINDOWEVENT_CLOSE;
+    close.window.windowID = SDL_GetWindowID(display_.Window());
+    Push(close);
+    form_.timer.SetInterval(25);
+    form_.timer.SetOnTimer([] {});
+    form_.timer.SetEnabled(true);
+    EXPECT_EQ(loop_.Run(form_), 0);
+}
+
+} // namespace
+} // namespace yr::sdl
