@@ -1,0 +1,115 @@
+// The command line: what each accepted form sets, and a one-line reason for each rejected one.
+#include "game/cli/CliError.h"
+#include "game/cli/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace yr::cli {
+namespace {
+
+TCommandLine Parse(std::vector<std::string> args) { return ParseCommandLine(args); }
+
+TEST(CommandLine, NoArgumentsIsThePlainGame) {
+    const TCommandLine c = Parse({});
+    EXPECT_EQ(c.Mode, TMode::Game);
+    EXPECT_FALSE(c.Window);
+    EXPECT_FALSE(c.Seed || c.Record || c.Replay || c.Ticks || c.Input || c.Trace || c.Screenshot);
+}
+
+TEST(CommandLine, ReadsTheGameOptions) {
+    const TCommandLine c = Parse({"--window", "--seed", "18446744073709551615", "--record", "my game.rep"});
+    EXPECT_EQ(c.Mode, TMode::Game);
+    EXPECT_TRUE(c.Window);
+    EXPECT_EQ(c.Seed, std::optional<std::uint64_t>(18446744073709551615ULL));
+    EXPECT_EQ(c.Record, std::optional<std::string>("my game.rep"));
+    EXPECT_EQ(Parse({"--replay", "bug.rep"}).Replay, std::optional<std::string>("bug.rep"));
+}
+
+TEST(CommandLine, ReadsTheHeadlessOptions) {
+    const TCommandLine c = Parse({"--headless", "--ticks", "400", "--input", "s.txt", "--seed", "0", "--trace",
+                                  "t.jsonl", "--screenshot", "end.bmp", "--record", "out.rep"});
+    EXPECT_EQ(c.Mode, TMode::Headless);
+    EXPECT_EQ(c.Ticks, std::optional<std::int64_t>(400));
+    EXPECT_EQ(c.Input, std::optional<std::string>("s.txt"));
+    EXPECT_EQ(c.Seed, std::optional<std::uint64_t>(0));
+    EXPECT_EQ(c.Trace, std::optional<std::string>("t.jsonl"));
+    EXPECT_EQ(c.Screenshot, std::optional<std::string>("end.bmp"));
+    EXPECT_EQ(c.Record, std::optional<std::string>("out.rep"));
+    // Option order does not matter, and zero ticks is a run that only starts the game.
+    EXPECT_EQ(Parse({"--ticks", "0", "--replay", "r", "--headless"}).Ticks, std::optional<std::int64_t>(0));
+}
+
+TEST(CommandLine, CheckTakesAnOptionalFile) {
+    EXPECT_EQ(Parse({"--check"}).Mode, TMode::Check);
+    EXPECT_EQ(Parse({"--check"}).CheckFile, "Map.map");
+    EXPECT_EQ(Parse({"--check", "levels/Two.map"}).CheckFile, "levels/Two.map");
+}
+
+TEST(CommandLine, HelpAndVersionWinOverEverythingAfterThem) {
+    EXPECT_EQ(Parse({"--help"}).Mode, TMode::Help);
+    EXPECT_EQ(Parse({"-h"}).Mode, TMode::Help);
+    EXPECT_EQ(Parse({"--window", "--help", "--nonsense"}).Mode, TMode::Help);
+    EXPECT_EQ(Parse({"--version"}).Mode, TMode::Version);
+    EXPECT_EQ(VersionText(), "yulerunner 1.0.0\n");
+}
+
+TEST(CommandLine, HelpDocumentsEveryOption) {
+    const std::string help = HelpText();
+    for (const char* option : {"--window", "--seed N", "--record FILE", "--replay FILE", "--headless", "--ticks N",
+                               "--input FILE", "--trace FILE", "--screenshot FILE.bmp", "--check [FILE]", "--help",
+                               "--version", "T keys [up] [down] [left] [right]", "T mouse X Y", "T click",
+                               "T altenter"})
+        EXPECT_NE(help.find(option), std::string::npos) << option;
+}
+
+struct BadCommandLine {
+    std::vector<std::string> Args;
+    const char* Message;
+};
+
+TEST(CommandLine, RejectsWhatItCannotRunWithAOneLineReason) {
+    const BadCommandLine cases[] = {
+        {{"--fullscreen"}, "unknown option '--fullscreen'"},
+        {{"-w"}, "unknown option '-w'"},
+        {{"Map.map"}, "unexpected argument 'Map.map'"},
+        {{"--seed"}, "option '--seed' needs a value"},
+        {{"--seed", "--window"}, "option '--seed' needs a value, found the option '--window'"},
+        {{"--seed", "-1"}, "option '--seed' needs a whole number from 0 to 18446744073709551615, found '-1'"},
+        {{"--seed", "18446744073709551616"}, "option '--seed' needs a whole number"},
+        {{"--seed", "12abc"}, "found '12abc'"},
+        {{"--seed", "1", "--seed", "2"}, "option '--seed' is given twice"},
+        {{"--window", "--window"}, "option '--window' is given twice"},
+        {{"--record"}, "option '--record' needs a value"},
+        {{"--record", "a", "--replay", "b"}, "'--record' and '--replay' cannot be used together"},
+        {{"--headless"}, "'--headless' needs '--ticks N'"},
+        {{"--headless", "--ticks", "ten"}, "option '--ticks' needs a whole number of ticks, 0 or more, found 'ten'"},
+        {{"--headless", "--ticks", "-5"}, "found '-5'"},
+        {{"--headless", "--ticks", "5", "--window"}, "'--window' has no meaning with '--headless'"},
+        {{"--headless", "--ticks", "5", "--input", "a", "--replay", "b"},
+         "'--input' and '--replay' cannot be used together"},
+        {{"--ticks", "5"}, "option '--ticks' works only with '--headless'"},
+        {{"--trace", "t"}, "option '--trace' works only with '--headless'"},
+        {{"--input", "s"}, "option '--input' works only with '--headless'"},
+        {{"--screenshot", "s.bmp"}, "option '--screenshot' works only with '--headless'"},
+        {{"--check", "--seed", "3"}, "'--check' takes no other options"},
+        {{"--check", "a.map", "b.map"}, "unexpected argument 'b.map'"},
+    };
+    for (const BadCommandLine& c : cases) {
+        std::string shown;
+        for (const std::string& a : c.Args) shown += a + " ";
+        SCOPED_TRACE(shown);
+        try {
+            (void)ParseCommandLine(c.Args);
+            ADD_FAILURE() << "accepted";
+        } catch (const ECliError& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find(c.Message), std::string::npos) << message;
+            EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+        }
+    }
+}
+
+} // namespace
+} // namespace yr::cli

@@ -1,0 +1,167 @@
+// Recording and replaying the game in its window, with the message loop played by the test:
+// inputs are taken at tick boundaries, ticks keep counting through a game over, and the replay
+// of a recording gives the same game tick for tick, headless or in the window.
+#include "CliTestSupport.h"
+#include "game/cli/Headless.h"
+#include "game/cli/Trace.h"
+#include "game/cli/WindowSession.h"
+#include "platform/NullPlatform.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace yr::cli {
+namespace {
+
+using yr::test::ScopedLevelDir;
+
+constexpr std::uint64_t kSeed = 20061224;
+constexpr int kTicks = 400;
+
+// A form on null services whose keyboard and pointer are fed by a session.
+struct FedGame {
+    NullDisplayBackend display;
+    TFedKeyboard keyboard;
+    TFedPointer pointer;
+    CollectingErrorSink errors;
+    TForm1 form{TFormServices{display, keyboard, pointer, nullptr, errors, kSeed, ","}};
+    FedGame() { form.FormCreate(); }
+};
+
+class WindowSession : public ::testing::Test {
+protected:
+    void SetUp() override {
+        yr::test::WriteStandardLevel(dir_, "maze.bmp\nRect:0,0,640,20;\nRect:0,460,640,480;\nRect:300,200,340,280;\n"
+                                           "Presents:25,0;\nGhost:1.bmp,100,100;\nGhost:2.bmp,500,100;\n"
+                                           "PowerUp:1\nPowerUp:3\nPowerUp:4\nPowerUp:6\nPowerUpTimer:8\n"
+                                           "PowerUpDuration:60\n");
+    }
+
+    // Plays a game the way a person would, between the ticks the loop delivers, recording it.
+    std::vector<std::string> PlayAndRecord(const std::string& replayFile) {
+        FedGame game;
+        TestKeyboard liveKeys;
+        TestPointer liveMouse;
+        TReplayWriter writer(replayFile, kSeed);
+        TWindowSession session =
+            TWindowSession::Recording(game.form, game.keyboard, game.pointer, liveKeys, liveMouse, writer);
+        std::vector<std::string> trace;
+        for (int t = 1; t <= kTicks; ++t) {
+            // Between tick t - 1 and tick t:
+            if (t == 5) liveKeys.held = {vk::D};
+            if (t == 40) liveKeys.held = {vk::Up, vk::A};
+            if (t == 60) liveKeys.active = false; // another window has the focus: no keys
+            if (t == 70) {
+                liveKeys.active = true;
+                liveKeys.held = {vk::Numpad2};
+            }
+            if (t == 120) liveKeys.held = {vk::Right};
+            if (t % 30 == 29) {
+                const TSprite& ghost = game.form.Ghosts[(t / 30) % 2];
+                liveMouse.pos = {ghost.X, ghost.Y};
+            }
+            if (t % 30 == 0) session.Click();
+            if (t == 250 || t == 330) session.KeyDown(vk::Return, TShiftState{.Alt = true});
+            if (t == 251) session.KeyDown(vk::Return, TShiftState{}); // Enter alone does nothing
+            session.Timer().Fire();
+            EXPECT_EQ(session.Ticks(), t);
+            trace.push_back(TraceLine(game.form, session.Ticks()));
+        }
+        writer.Finish(session.Ticks());
+        return trace;
+    }
+
+    ScopedLevelDir dir_;
+};
+
+TEST_F(WindowSession, RecordsInputsByTheTickTheGameMetThem) {
+    const std::vector<std::string> trace = PlayAndRecord("game.rep");
+    const std::vector<std::string> lines = test::ReadLines(dir_.Path() / "game.rep");
+    const auto has = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
+    EXPECT_EQ(lines[0], "yulerunner replay 1");
+    EXPECT_EQ(lines[1], "seed " + std::to_string(kSeed));
+    EXPECT_EQ(lines[2], "1 keys");
+    EXPECT_EQ(lines[3], "1 mouse 0 0");
+    EXPECT_TRUE(has("5 keys right"));
+    EXPECT_TRUE(has("40 keys up left"));
+    EXPECT_TRUE(has("60 keys"));
+    EXPECT_TRUE(has("70 keys down"));
+    EXPECT_TRUE(has("120 keys right"));
+    EXPECT_TRUE(has("30 click"));
+    EXPECT_TRUE(has("250 altenter"));
+    EXPECT_FALSE(has("251 altenter"));
+    EXPECT_EQ(lines.back(), "end " + std::to_string(kTicks));
+    // Nothing is written for a tick whose inputs did not change.
+    EXPECT_FALSE(has("6 keys right"));
+    // The session's game is the game: the player walked right from tick 5.
+    EXPECT_NE(trace[4].find("\"player\":{\"x\":255,"), std::string::npos) << trace[4];
+    // The test is only worth something if shots were fired.
+    EXPECT_EQ(trace.back().find("\"shotsLeft\":15,"), std::string::npos);
+}
+
+TEST_F(WindowSession, AReplayPlaysTheSameGameHeadless) {
+    const std::vector<std::string> recorded = PlayAndRecord("game.rep");
+    THeadlessOptions options;
+    options.Ticks = kTicks;
+    options.ReplayFile = "game.rep";
+    options.TraceFile = "replay.jsonl";
+    ASSERT_EQ(RunHeadless(options, nullptr), 0);
+    const std::vector<std::string> replayed = test::ReadLines(dir_.Path() / "replay.jsonl");
+    ASSERT_EQ(replayed.size(), recorded.size());
+    for (std::size_t i = 0; i < recorded.size(); ++i) ASSERT_EQ(replayed[i], recorded[i]) << "tick " << i + 1;
+}
+
+TEST_F(WindowSession, AReplayPlaysTheSameGameInTheWindowAndStopsAtItsEnd) {
+    const std::vector<std::string> recorded = PlayAndRecord("game.rep");
+    const TReplay replay = ReadReplay("game.rep");
+    FedGame game;
+    TWindowSession session = TWindowSession::Replaying(game.form, game.keyboard, game.pointer, replay);
+    for (int t = 1; t <= kTicks; ++t) {
+        // The person watching cannot change the game.
+        session.Click();
+        session.KeyDown(vk::Return, TShiftState{.Alt = true});
+        session.Timer().Fire();
+        ASSERT_EQ(TraceLine(game.form, session.Ticks()), recorded[static_cast<std::size_t>(t - 1)]) << "tick " << t;
+    }
+    EXPECT_FALSE(session.ReplayOver());
+    EXPECT_TRUE(session.Timer().Enabled());
+    session.Timer().Fire();
+    EXPECT_TRUE(session.ReplayOver());
+    EXPECT_FALSE(session.Timer().Enabled());
+    EXPECT_EQ(session.Ticks(), kTicks);
+    EXPECT_EQ(TraceLine(game.form, kTicks), recorded.back());
+}
+
+TEST_F(WindowSession, TheClockFollowsTheFormsTimerAndKeepsCountingThroughAGameOver) {
+    dir_.WriteText("Map.map", "maze.bmp\nGhost:1.bmp,250,350;\n");
+    FedGame game;
+    TestKeyboard liveKeys;
+    TestPointer liveMouse;
+    TReplayWriter writer("over.rep", kSeed);
+    TWindowSession session =
+        TWindowSession::Recording(game.form, game.keyboard, game.pointer, liveKeys, liveMouse, writer);
+    TTimer& clock = session.Timer();
+    EXPECT_EQ(clock.Interval(), 1u);
+    const std::uint64_t before = clock.Generation();
+    clock.Fire(); // tick 1 starts the frame clock
+    EXPECT_EQ(clock.Interval(), 25u);
+    EXPECT_NE(clock.Generation(), before); // the loop restarts its schedule, as for the form
+    clock.Fire(); // tick 2: the ghost is on the player
+    EXPECT_FALSE(game.form.MainGameTimer.Enabled());
+    EXPECT_TRUE(clock.Enabled());
+    clock.Fire();
+    clock.Fire();
+    EXPECT_EQ(session.Ticks(), 4);
+    session.KeyDown(vk::Return, TShiftState{.Alt = true});
+    EXPECT_TRUE(game.form.MainGameTimer.Enabled());
+    writer.Finish(session.Ticks());
+    const std::vector<std::string> lines = test::ReadLines(dir_.Path() / "over.rep");
+    EXPECT_EQ(lines[lines.size() - 2], "5 altenter");
+    // The window may close before tick 5 comes; the replay is still one.
+    EXPECT_EQ(ReadReplay("over.rep").EndTick, std::optional<std::int64_t>(4));
+}
+
+} // namespace
+} // namespace yr::cli
