@@ -21,11 +21,20 @@ constexpr unsigned kDotsPerInch = 96;
 // of rendered runs makes those free. Changing numbers pass through and age out.
 constexpr std::size_t kRunCacheSize = 64;
 
-// Coverage of a rendered text run: one byte a pixel, 255 where the glyph is solid.
+// Where a run of pixels in one row of a rendered text has ink.
+struct TSpan {
+    std::int32_t Row = 0;
+    std::int32_t Left = 0;
+    std::int32_t Right = 0; // outside
+};
+
+// Coverage of a rendered text run: one byte a pixel, 255 where the glyph is solid, and the
+// spans that hold any ink, so drawing skips the empty space between and around the glyphs.
 struct TCoverage {
     std::int32_t W = 0;
     std::int32_t H = 0;
     std::vector<std::uint8_t> Alpha;
+    std::vector<TSpan> Spans;
 };
 
 using TFontKey = std::tuple<std::string, std::int32_t, std::int32_t>; // path, face index, points
@@ -80,8 +89,19 @@ std::string AsUtf8(std::string_view text) {
     return out;
 }
 
-std::uint8_t Mix(std::uint8_t over, std::uint8_t under, std::uint32_t alpha) {
-    return static_cast<std::uint8_t>((over * alpha + under * (255 - alpha) + 127) / 255);
+// An RGB565 pixel spread out as 0000 0GGG GGG0 0000 RRRR R000 00BB BBBB... so that each channel
+// has headroom for a multiply by a 5-bit alpha; blending then treats all three at once.
+constexpr std::uint32_t kSpreadMask = 0x07E0F81F;
+constexpr std::uint32_t Spread(std::uint16_t p) { return (p | (std::uint32_t{p} << 16)) & kSpreadMask; }
+constexpr std::uint16_t Gather(std::uint32_t x) { return static_cast<std::uint16_t>((x & 0xFFFF) | (x >> 16)); }
+
+// Coverage 0..255 as 0..32, so that full coverage gives exactly the font colour.
+constexpr std::uint32_t Alpha32(std::uint32_t a) { return (a + (a >> 7) + 4) >> 3; }
+
+// `over` across `under` by alpha32 / 32, in the surface's own 16 bits.
+constexpr std::uint16_t Blend565(std::uint32_t over, std::uint16_t under, std::uint32_t alpha32) {
+    const std::uint32_t u = Spread(under);
+    return Gather((u + (((over - u) * alpha32) >> 5)) & kSpreadMask);
 }
 
 } // namespace
@@ -139,7 +159,7 @@ struct TtfTextRenderer::Impl {
         if (!rendered) throw EPlatformError(std::string("cannot draw text: ") + TTF_GetError());
         const SDL_PixelFormat& format = *rendered->format;
         if (format.BytesPerPixel != 4 || format.Amask == 0) throw EPlatformError("cannot draw text: no alpha channel");
-        TCoverage coverage{rendered->w, rendered->h, {}};
+        TCoverage coverage{rendered->w, rendered->h, {}, {}};
         coverage.Alpha.resize(static_cast<std::size_t>(coverage.W) * static_cast<std::size_t>(coverage.H));
         for (std::int32_t row = 0; row < coverage.H; ++row) {
             const auto* src = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(rendered->pixels) +
@@ -147,6 +167,16 @@ struct TtfTextRenderer::Impl {
             std::uint8_t* dst = coverage.Alpha.data() + static_cast<std::size_t>(row) * coverage.W;
             for (std::int32_t col = 0; col < coverage.W; ++col) {
                 dst[col] = static_cast<std::uint8_t>((src[col] & format.Amask) >> format.Ashift);
+            }
+            for (std::int32_t col = 0; col < coverage.W;) {
+                if (dst[col] == 0) {
+                    ++col;
+                    continue;
+                }
+                TSpan span{row, col, col};
+                while (col < coverage.W && dst[col] != 0) ++col;
+                span.Right = col;
+                coverage.Spans.push_back(span);
             }
         }
         return coverage;
@@ -175,26 +205,16 @@ void TtfTextRenderer::TextOut(TSurface& surface, std::int32_t x, std::int32_t y,
     const TFontFile& file = impl_->Resolve(font.Name);
     const TCoverage& run = impl_->Run(TFontKey{file.Path, file.Index, font.Size}, font.Name, AsUtf8(text));
 
-    const std::int32_t left = std::max(x, 0);
-    const std::int32_t top = std::max(y, 0);
-    const std::int32_t right = std::min(x + run.W, surface.Width());
-    const std::int32_t bottom = std::min(y + run.H, surface.Height());
-    if (left >= right || top >= bottom) return;
-
-    const std::uint16_t solid = ToRgb565(font.Color);
-    for (std::int32_t row = top; row < bottom; ++row) {
-        const std::uint8_t* alpha = run.Alpha.data() + static_cast<std::size_t>(row - y) * run.W + (left - x);
-        std::uint16_t* pixel = surface.Row(row) + left;
-        for (std::int32_t col = left; col < right; ++col, ++alpha, ++pixel) {
-            const std::uint32_t a = *alpha;
-            if (a == 0) continue;
-            if (a == 255) {
-                *pixel = solid;
-                continue;
-            }
-            const TColor24 under = FromRgb565(*pixel);
-            *pixel = ToRgb565(Mix(font.Color.R, under.R, a), Mix(font.Color.G, under.G, a), Mix(font.Color.B, under.B, a));
-        }
+    // Clip each span of ink to the surface; only ink pixels are read or written.
+    const std::uint32_t over = Spread(ToRgb565(font.Color));
+    for (const TSpan& span : run.Spans) {
+        const std::int32_t row = y + span.Row;
+        if (row < 0 || row >= surface.Height()) continue;
+        const std::int32_t left = std::max(x + span.Left, 0);
+        const std::int32_t right = std::min(x + span.Right, surface.Width());
+        const std::uint8_t* alpha = run.Alpha.data() + static_cast<std::size_t>(span.Row) * run.W + (left - x);
+        std::uint16_t* pixel = surface.Row(row);
+        for (std::int32_t col = left; col < right; ++col, ++alpha) pixel[col] = Blend565(over, pixel[col], Alpha32(*alpha));
     }
 }
 
