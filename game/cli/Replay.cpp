@@ -85,7 +85,9 @@ TReplay ParseReplayLines(const std::vector<std::string>& lines, const std::strin
     }
     const std::vector<std::string> eventLines(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(endLine));
     replay.Events = ParseEventLines(eventLines, seedLine + 1, file);
-    if (replay.EndTick && !replay.Events.empty() && replay.Events.back().Tick > *replay.EndTick)
+    // Input that came after the last tick, just before the window closed, belongs to the tick
+    // that never ran; anything later cannot have been recorded.
+    if (replay.EndTick && !replay.Events.empty() && replay.Events.back().Tick > *replay.EndTick + 1)
         throw ECliError(AtLine(file, static_cast<std::int64_t>(endLine) + 1,
                                "the replay ends at tick " + std::to_string(*replay.EndTick) +
                                    " but has events for tick " + std::to_string(replay.Events.back().Tick)));

@@ -10,7 +10,9 @@
 //     end 2400
 //
 // The events read exactly like an input script's. "end T" is written when the recording stops
-// cleanly after tick T; a replay cut short by a crash has none and is still valid.
+// cleanly after tick T; a replay cut short by a crash has none and is still valid. A click or
+// Alt+Enter in the moment between the last tick and the window closing is written for tick
+// T + 1, which never comes, so it never plays back either.
 #include "game/cli/InputEvents.h"
 
 #include <cstdint>

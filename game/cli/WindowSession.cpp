@@ -26,8 +26,24 @@ TWindowSession TWindowSession::Replaying(TForm1& form, TFedKeyboard& keyboard, T
     return TWindowSession(form, keyboard, pointer, nullptr, nullptr, nullptr, &replay);
 }
 
+bool TWindowSession::GameStandsStill() {
+    // Only a frame-clock tick of a running game tests the display; the first tick and the ticks
+    // after a game over do the same whatever the window is doing.
+    const TTimer& formTimer = form_.MainGameTimer;
+    if (!formTimer.Enabled() || formTimer.Interval() != kTickMilliseconds) return false;
+    return !form_.DXDraw1.CanDraw();
+}
+
 void TWindowSession::Tick() {
     if (replayOver_) return;
+    if (GameStandsStill()) {
+        // A minimised window pauses the game. Such a tick is not counted, so the inputs of the
+        // ticks around it keep their numbers and a replay never plays a step the game did not
+        // take; the form still gets the tick, to bring its display back.
+        applier_.FireTimer();
+        FollowFormTimer();
+        return;
+    }
     if (replay_ != nullptr) {
         if (replay_->EndTick && tick_ >= *replay_->EndTick) {
             // The recording stopped here; keep its last frame on screen.

@@ -5,7 +5,9 @@
 // events (replaying), before the form's own timer runs the game step.
 //
 // The clock keeps ticking while the form's timer is off after a game over, as a headless run
-// does, so tick numbers mean the same in both and a replay plays the same in either.
+// does, so tick numbers mean the same in both and a replay plays the same in either. A tick at
+// which the display cannot be drawn to (a minimised window) moves nothing in the game and is
+// not counted.
 #include "game/Unit1.h"
 #include "game/cli/FedInput.h"
 #include "game/cli/InputApplier.h"
@@ -45,6 +47,8 @@ public:
 private:
     TWindowSession(TForm1& form, TFedKeyboard& keyboard, TFedPointer& pointer, const IKeyboard* liveKeyboard,
                    const IPointer* livePointer, TReplayWriter* recorder, const TReplay* replay);
+    // True when the form's next tick will find the display unable to draw, so no step runs.
+    [[nodiscard]] bool GameStandsStill();
     // Carries a change of the form's timer period over to the clock, so the loop restarts its
     // schedule exactly when it would have for the form alone.
     void FollowFormTimer();

@@ -65,6 +65,19 @@ protected:
             if (t % 30 == 0) session.Click();
             if (t == 250 || t == 330) session.KeyDown(vk::Return, TShiftState{.Alt = true});
             if (t == 251) session.KeyDown(vk::Return, TShiftState{}); // Enter alone does nothing
+            if (t == 185) {
+                // The window is minimised for five ticks of the clock, and clicked meanwhile.
+                game.display.lost = true;
+                game.display.focused = false;
+                for (int i = 0; i < 5; ++i) {
+                    liveKeys.held = {i % 2 == 0 ? vk::Left : vk::Up};
+                    if (i == 2) session.Click();
+                    session.Timer().Fire();
+                    EXPECT_EQ(session.Ticks(), t - 1);
+                }
+                game.display.lost = false;
+                game.display.focused = true;
+            }
             session.Timer().Fire();
             EXPECT_EQ(session.Ticks(), t);
             trace.push_back(TraceLine(game.form, session.Ticks()));
@@ -91,6 +104,9 @@ TEST_F(WindowSession, RecordsInputsByTheTickTheGameMetThem) {
     EXPECT_TRUE(has("120 keys right"));
     EXPECT_TRUE(has("30 click"));
     EXPECT_TRUE(has("250 altenter"));
+    EXPECT_TRUE(has("185 click")); // made while the game stood still
+    EXPECT_TRUE(has("185 keys left"));
+    EXPECT_FALSE(has("185 keys up"));
     EXPECT_FALSE(has("251 altenter"));
     EXPECT_EQ(lines.back(), "end " + std::to_string(kTicks));
     // Nothing is written for a tick whose inputs did not change.
@@ -122,6 +138,15 @@ TEST_F(WindowSession, AReplayPlaysTheSameGameInTheWindowAndStopsAtItsEnd) {
         // The person watching cannot change the game.
         session.Click();
         session.KeyDown(vk::Return, TShiftState{.Alt = true});
+        if (t == 100) {
+            // Minimising the window pauses the replay too.
+            game.display.lost = true;
+            game.display.focused = false;
+            for (int i = 0; i < 3; ++i) session.Timer().Fire();
+            EXPECT_EQ(session.Ticks(), 99);
+            game.display.lost = false;
+            game.display.focused = true;
+        }
         session.Timer().Fire();
         ASSERT_EQ(TraceLine(game.form, session.Ticks()), recorded[static_cast<std::size_t>(t - 1)]) << "tick " << t;
     }
