@@ -12,7 +12,10 @@
 namespace yr {
 
 inline constexpr std::size_t kMaxBmpFileBytes = 64u * 1024u * 1024u;
-inline constexpr std::int32_t kMaxBmpSide = 4096;
+// The largest picture the game can use is the 640 x 480 maze. A side of 1024 leaves room and
+// keeps the worst picture a few bytes of RLE can ask for at 3 MiB: at 4096 a 60-byte file
+// made the reader allocate and clear 48 MiB, more than a whole fuzzing process may use.
+inline constexpr std::int32_t kMaxBmpSide = 1024;
 
 // Decodes a BMP held in memory into a 24-bit bitmap. `name` is the file name used in error
 // messages. Raises EPlatformError for anything that is not a valid BMP.

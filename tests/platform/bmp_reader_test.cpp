@@ -304,7 +304,7 @@ std::vector<TBrokenCase> BrokenCases() {
         {"ten_bytes", Truncated(good, 10), "cut short"},
         {"cut_inside_info_header", Truncated(good, 53), "cut short inside its 40-byte header"},
         {"unknown_header_size", With32(good, 14, 20), "unknown BMP header size 20"},
-        {"width_zero", rgbWith([](auto& l) { l.Width = 0; }), "bitmap width 0 is out of range (1 to 4096)"},
+        {"width_zero", rgbWith([](auto& l) { l.Width = 0; }), "bitmap width 0 is out of range (1 to 1024)"},
         {"width_5000", rgbWith([](auto& l) { l.Width = 5000; }), "bitmap width 5000 is out of range"},
         {"width_negative", rgbWith([](auto& l) { l.Width = -3; }), "bitmap width -3 is out of range"},
         {"height_zero", rgbWith([](auto& l) { l.Height = 0; }), "bitmap height 0 is out of range"},
@@ -313,8 +313,8 @@ std::vector<TBrokenCase> BrokenCases() {
         {"height_a_billion_rows", rgbWith([](auto& l) { l.Height = 1'000'000'000; }),
          "bitmap height 1000000000 is out"},
         {"largest_picture_in_a_tiny_file", rgbWith([](auto& l) {
-             l.Width = 4096;
-             l.Height = 4096;
+             l.Width = 1024;
+             l.Height = 1024;
              l.Bits = 32;
          }),
          "pixel data runs past the end of the file"},
