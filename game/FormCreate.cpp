@@ -27,7 +27,7 @@ void TForm1::FormCreate() {
         throw EPlatformError("cannot find the level file \"" + services_.LevelFile + "\" in " + GetCurrentDir());
     BuildBlendTable(10);
     Actors = TSprites();
-    Actors.Add("Player.bmp", 250, 350, 10);
+    Actors.Add("Player.bmp", kPlayerStartX, kPlayerStartY, 10);
     Player().Speed = 5;
     Actors.Add("CrossHairs.bmp", 0, 0, 10);
     Crosshair().Direction = 1;

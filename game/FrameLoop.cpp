@@ -52,6 +52,8 @@ void TForm1::DXDraw1KeyUp(std::uint16_t Key, TShiftState Shift) {
     }
     DXDraw1.Initialize(Settings);
     BlackFont();
+    // The game runs again, so the last game-over message no longer stands.
+    GameOverMessage.clear();
     MainGameTimer.SetEnabled(true);
 }
 

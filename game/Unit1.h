@@ -21,6 +21,9 @@ namespace yr {
 
 inline constexpr std::uint32_t kTickMilliseconds = 25;
 inline constexpr std::int32_t kStartShots = 15;
+// Where the runner stands when the game starts.
+inline constexpr std::int32_t kPlayerStartX = 250;
+inline constexpr std::int32_t kPlayerStartY = 350;
 
 // The seventh entry is at index 7; index 0 is unused so the table reads as the game counts.
 inline constexpr std::array<const char*, 8> DeathVerbs{

@@ -4,7 +4,6 @@
 #include "platform/Files.h"
 #include "platform/TextFile.h"
 
-#include <array>
 #include <string_view>
 
 namespace yr {
@@ -29,22 +28,13 @@ std::vector<std::string> SplitListValue(const std::string& value) {
     return fields;
 }
 
+const TLevelKeyName* MatchLevelKey(std::string_view line) {
+    for (const TLevelKeyName& key : kLevelKeys)
+        if (StartsText(key.Name, line)) return &key;
+    return nullptr;
+}
+
 namespace {
-
-enum class TKey { Rect, Presents, Ghost, PowerUp, PowerUpTimer, PowerUpDuration };
-
-struct TKeyName {
-    TKey Key;
-    std::string_view Name;
-};
-
-// Tested in this order; the first that the line begins with wins.
-constexpr std::array<TKeyName, 6> kKeys{{{TKey::Rect, "Rect:"},
-                                         {TKey::Presents, "Presents:"},
-                                         {TKey::Ghost, "Ghost:"},
-                                         {TKey::PowerUp, "PowerUp:"},
-                                         {TKey::PowerUpTimer, "PowerUpTimer:"},
-                                         {TKey::PowerUpDuration, "PowerUpDuration:"}}};
 
 std::int32_t FieldOrZero(const std::vector<std::string>& fields, std::size_t i) {
     return i < fields.size() ? StrToInt(fields[i]) : 0;
@@ -68,38 +58,36 @@ TMap::TMap(const std::string& FileName, TSprites& ghosts) {
         for (std::size_t i = 1; i < lines.size(); ++i) {
             lineNumber = static_cast<std::int32_t>(i) + 1;
             const std::string& line = lines[i];
-            for (const TKeyName& key : kKeys) {
-                if (!StartsText(key.Name, line)) continue;
-                const std::string value = line.substr(key.Name.size());
-                switch (key.Key) {
-                case TKey::Rect: {
-                    Walls.emplace_back();
-                    ++WallCount;
-                    const std::vector<std::string> f = SplitListValue(value);
-                    // Missing fields leave 0; extra fields are not read.
-                    Walls[static_cast<std::size_t>(WallCount - 1)] =
-                        Rect(FieldOrZero(f, 0), FieldOrZero(f, 1), FieldOrZero(f, 2), FieldOrZero(f, 3));
-                    break;
-                }
-                case TKey::Presents: {
-                    const std::vector<std::string> f = SplitListValue(value);
-                    PresentsTotal = StrToInt(f.empty() ? std::string() : f[0]);
-                    if (f.size() > 1) (void)StrToInt(f[1]);
-                    break;
-                }
-                case TKey::Ghost: {
-                    const std::vector<std::string> f = SplitListValue(value);
-                    if (!f.empty()) ghost.FileName = f[0];
-                    if (f.size() > 1) ghost.X = StrToInt(f[1]);
-                    if (f.size() > 2) ghost.Y = StrToInt(f[2]);
-                    ghosts.Add(ghost.FileName, ghost.X, ghost.Y, 10);
-                    break;
-                }
-                case TKey::PowerUp: PowerUpKinds.push_back(StrToInt(value)); break;
-                case TKey::PowerUpTimer: PowerUpTimer = StrToInt(value); break;
-                case TKey::PowerUpDuration: PowerUpDuration = StrToInt(value); break;
-                }
+            const TLevelKeyName* key = MatchLevelKey(line);
+            if (key == nullptr) continue;
+            const std::string value = line.substr(key->Name.size());
+            switch (key->Key) {
+            case TLevelKey::Rect: {
+                Walls.emplace_back();
+                ++WallCount;
+                const std::vector<std::string> f = SplitListValue(value);
+                // Missing fields leave 0; extra fields are not read.
+                Walls[static_cast<std::size_t>(WallCount - 1)] =
+                    Rect(FieldOrZero(f, 0), FieldOrZero(f, 1), FieldOrZero(f, 2), FieldOrZero(f, 3));
                 break;
+            }
+            case TLevelKey::Presents: {
+                const std::vector<std::string> f = SplitListValue(value);
+                PresentsTotal = StrToInt(f.empty() ? std::string() : f[0]);
+                if (f.size() > 1) (void)StrToInt(f[1]);
+                break;
+            }
+            case TLevelKey::Ghost: {
+                const std::vector<std::string> f = SplitListValue(value);
+                if (!f.empty()) ghost.FileName = f[0];
+                if (f.size() > 1) ghost.X = StrToInt(f[1]);
+                if (f.size() > 2) ghost.Y = StrToInt(f[2]);
+                ghosts.Add(ghost.FileName, ghost.X, ghost.Y, 10);
+                break;
+            }
+            case TLevelKey::PowerUp: PowerUpKinds.push_back(StrToInt(value)); break;
+            case TLevelKey::PowerUpTimer: PowerUpTimer = StrToInt(value); break;
+            case TLevelKey::PowerUpDuration: PowerUpDuration = StrToInt(value); break;
             }
         }
     } catch (const ELevelError&) {

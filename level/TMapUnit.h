@@ -6,8 +6,10 @@
 #include "platform/Rect.h"
 #include "sprites/TSpriteUnit.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace yr {
@@ -55,6 +57,22 @@ public:
 private:
     bool loaded_ = false;
 };
+
+// The six entry keys, in the order a line is tested against them; a line is an entry of the
+// first key it begins with, letter case ignored.
+enum class TLevelKey { Rect, Presents, Ghost, PowerUp, PowerUpTimer, PowerUpDuration };
+struct TLevelKeyName {
+    TLevelKey Key;
+    std::string_view Name;
+};
+inline constexpr std::array<TLevelKeyName, 6> kLevelKeys{{{TLevelKey::Rect, "Rect:"},
+                                                          {TLevelKey::Presents, "Presents:"},
+                                                          {TLevelKey::Ghost, "Ghost:"},
+                                                          {TLevelKey::PowerUp, "PowerUp:"},
+                                                          {TLevelKey::PowerUpTimer, "PowerUpTimer:"},
+                                                          {TLevelKey::PowerUpDuration, "PowerUpDuration:"}}};
+// The key a line begins with, or nullptr for a line the loader skips.
+[[nodiscard]] const TLevelKeyName* MatchLevelKey(std::string_view line);
 
 // The fields of a list value: the value without its last character, cut at every ',' and ';'.
 [[nodiscard]] std::vector<std::string> SplitListValue(const std::string& value);

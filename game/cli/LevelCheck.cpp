@@ -1,5 +1,7 @@
 #include "game/cli/LevelCheck.h"
 
+#include "game/Unit1.h"
+
 #include "level/TMapUnit.h"
 #include "platform/BmpReader.h"
 #include "platform/Convert.h"
@@ -24,28 +26,9 @@ namespace yr::cli {
 
 namespace {
 
-// Where the game puts the player at start-up.
-constexpr std::int32_t kPlayerStartX = 250;
-constexpr std::int32_t kPlayerStartY = 350;
-
 constexpr std::int32_t kMazeWidth = 640;
 constexpr std::int32_t kMazeHeight = 480;
 constexpr std::int32_t kStripWidth = kSpriteSize * kFrameCount;
-
-enum class TKey { Rect, Presents, Ghost, PowerUp, PowerUpTimer, PowerUpDuration };
-
-struct TKeyName {
-    TKey Key;
-    std::string_view Name;
-};
-
-// The loader's keys in the loader's order: a line is the first key it begins with.
-constexpr std::array<TKeyName, 6> kKeys{{{TKey::Rect, "Rect:"},
-                                         {TKey::Presents, "Presents:"},
-                                         {TKey::Ghost, "Ghost:"},
-                                         {TKey::PowerUp, "PowerUp:"},
-                                         {TKey::PowerUpTimer, "PowerUpTimer:"},
-                                         {TKey::PowerUpDuration, "PowerUpDuration:"}}};
 
 std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 std::string Size(std::int32_t w, std::int32_t h) { return std::to_string(w) + " x " + std::to_string(h); }
@@ -186,21 +169,19 @@ private:
     }
 
     void CheckLine(std::int32_t line, const std::string& text) {
-        for (const TKeyName& key : kKeys) {
-            if (!StartsText(key.Name, text)) continue;
-            const std::string value = text.substr(key.Name.size());
-            switch (key.Key) {
-            case TKey::Rect: CheckRect(line, value); break;
-            case TKey::Presents: CheckPresents(line, value); break;
-            case TKey::Ghost: CheckGhost(line, value); break;
-            case TKey::PowerUp: CheckPowerUp(line, value); break;
-            case TKey::PowerUpTimer:
-                (void)Number(line, value);
-                timerLine_ = line;
-                break;
-            case TKey::PowerUpDuration: (void)Number(line, value); break;
-            }
-            return;
+        const TLevelKeyName* key = MatchLevelKey(text);
+        if (key == nullptr) return;
+        const std::string value = text.substr(key->Name.size());
+        switch (key->Key) {
+        case TLevelKey::Rect: CheckRect(line, value); break;
+        case TLevelKey::Presents: CheckPresents(line, value); break;
+        case TLevelKey::Ghost: CheckGhost(line, value); break;
+        case TLevelKey::PowerUp: CheckPowerUp(line, value); break;
+        case TLevelKey::PowerUpTimer:
+            (void)Number(line, value);
+            timerLine_ = line;
+            break;
+        case TLevelKey::PowerUpDuration: (void)Number(line, value); break;
         }
     }
 

@@ -88,7 +88,9 @@ TEST_F(Aiming, TheFiringRunPlaysFramesTwoToSevenThenIdles) {
         rig.Tick();
         const TSprite& c = form->Crosshair();
         EXPECT_EQ((c.Direction - 1) * 2 + c.AnimFrame, frameAfter[t]) << "tick " << t + 1 << " after the click";
-        if (t < 17) EXPECT_EQ(c.X, 300) << "tick " << t + 1;
+        if (t < 17) {
+            EXPECT_EQ(c.X, 300) << "tick " << t + 1;
+        }
     }
     EXPECT_EQ(form->Crosshair().AnimCounter, 0);
     rig.Tick();

@@ -208,8 +208,10 @@ TEST_F(DisplayToggle, AfterAGameOverTheGameRunsAgain) {
     form->Player().Speed = 0;
     rig.Tick(2);
     EXPECT_FALSE(form->MainGameTimer.Enabled());
+    EXPECT_FALSE(form->GameOverMessage.empty());
     Press(vk::Return, kAlt);
     EXPECT_TRUE(form->MainGameTimer.Enabled());
+    EXPECT_TRUE(form->GameOverMessage.empty());
     const int presents = rig.display.presentCount;
     rig.Tick();
     EXPECT_EQ(rig.display.presentCount, presents + 1);
