@@ -4,10 +4,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <mutex>
 #include <string_view>
 
 namespace yr::sdl {
 namespace {
+
+std::mutex sessionLock;
+int sessionHolders = 0;
 
 constexpr const char* kMetricCompatibleSans = "Liberation Sans";
 constexpr const char* kGenericSans = "sans-serif";
@@ -21,7 +25,7 @@ bool SameFamily(std::string_view a, std::string_view b) {
 // fontconfig always answers with its best guess; `exactFamily` says whether only a font that
 // really carries the family name counts.
 std::optional<TFontFile> Match(const std::string& family, bool exactFamily) {
-    if (FcInit() == FcFalse) return std::nullopt;
+    const FontconfigSession session;
     const FcPatternPtr pattern{FcPatternCreate()};
     if (!pattern) return std::nullopt;
     FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
@@ -54,6 +58,17 @@ std::optional<TFontFile> Match(const std::string& family, bool exactFamily) {
 }
 
 } // namespace
+
+FontconfigSession::FontconfigSession() {
+    const std::lock_guard lock(sessionLock);
+    // A failed load leaves fontconfig with no fonts; the lookups then find nothing and say so.
+    if (sessionHolders++ == 0) FcInit();
+}
+
+FontconfigSession::~FontconfigSession() {
+    const std::lock_guard lock(sessionLock);
+    if (--sessionHolders == 0) FcFini();
+}
 
 std::optional<TFontFile> FindFamily(const std::string& family) { return Match(family, true); }
 

@@ -15,6 +15,17 @@ struct TFontFile {
     friend bool operator==(const TFontFile&, const TFontFile&) = default;
 };
 
+// Holds fontconfig's configuration loaded. Loading it reads every font directory, so the text
+// renderer holds one for its lifetime and lookups share it; when the last holder goes, the
+// configuration is released and the process ends with nothing of it left behind.
+class FontconfigSession {
+public:
+    FontconfigSession();
+    ~FontconfigSession();
+    FontconfigSession(const FontconfigSession&) = delete;
+    FontconfigSession& operator=(const FontconfigSession&) = delete;
+};
+
 // The installed font of exactly this family (case does not matter), if there is one.
 [[nodiscard]] std::optional<TFontFile> FindFamily(const std::string& family);
 

@@ -10,6 +10,12 @@
 
 #include <string>
 
+#if defined(__SANITIZE_ADDRESS__)
+// For the leak checker in sanitizer builds: libdbus, which SDL loads, keeps global data until
+// dbus_shutdown(), and only the last user of D-Bus in a process may call that. Not ours to free.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+#endif
+
 namespace yr::sdl {
 namespace {
 
@@ -21,7 +27,11 @@ public:
             throw EPlatformError(std::string("no display available: ") + SDL_GetError());
         }
     }
-    ~VideoSubsystem() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+    ~VideoSubsystem() {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        // Nothing else of SDL in use: let it release the rest too (its D-Bus connection).
+        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+    }
     VideoSubsystem(const VideoSubsystem&) = delete;
     VideoSubsystem& operator=(const VideoSubsystem&) = delete;
 };

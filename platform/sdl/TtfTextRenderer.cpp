@@ -182,6 +182,7 @@ struct TtfTextRenderer::Impl {
         return coverage;
     }
 
+    FontconfigSession fontconfig;
     std::map<std::string, TFontFile> families;
     std::map<TFontKey, FontPtr> fonts;
     std::list<TRunKey> runOrder; // most recently used first

@@ -35,11 +35,16 @@ xvfb_pid=""
 wm_pid=""
 game_pid=""
 cleanup() {
+    # A game stuck in a message box ignores SIGTERM; give each process a moment, then end it.
+    local pid child
     for pid in "$game_pid" "$wm_pid" "$xvfb_pid"; do
-        [[ -n "$pid" ]] && kill "$pid" 2>/dev/null || true
-    done
-    for pid in "$game_pid" "$wm_pid" "$xvfb_pid"; do
-        [[ -n "$pid" ]] && wait "$pid" 2>/dev/null || true
+        [[ -n "$pid" ]] || continue
+        # SDL shows message boxes from a child process; it goes with its parent.
+        for child in $(ps -o pid= --ppid "$pid" 2>/dev/null); do kill -9 "$child" 2>/dev/null || true; done
+        kill "$pid" 2>/dev/null || continue
+        for _ in $(seq 30); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+        kill -9 "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
     done
     rm -rf "$work"
 }
@@ -72,7 +77,7 @@ game_pid=$!
 wid=""
 for _ in $(seq 150); do
     kill -0 "$game_pid" 2>/dev/null || fail "the game ended before showing a window"
-    wid="$(xdotool search --pid "$game_pid" --onlyvisible --name 'Yulerunner' 2>/dev/null | head -n1 || true)"
+    wid="$(xdotool search --all --pid "$game_pid" --onlyvisible --name '^Yulerunner 2006$' 2>/dev/null | head -n1 || true)"
     [[ -n "$wid" ]] && break
     sleep 0.1
 done
