@@ -3,10 +3,13 @@
 //
 // With a real GPU the accelerated renderer is best: the scaled copy is free and the present
 // waits for the vertical blank. Without one, SDL's "accelerated" renderer is OpenGL running on
-// the CPU (llvmpipe), and SDL would even route its plain window framebuffer through it. Measured
-// on a machine with no GPU, that path cost about six times the CPU of the plain X11
-// shared-memory framebuffer, plus ~90 MB and ~200 ms at start-up. So when the machine shows no
-// GPU we ask for the software renderer and tell SDL to keep its window framebuffer off OpenGL.
+// the CPU (llvmpipe), and SDL would even route its plain window framebuffer through it. So when
+// the machine shows no GPU we ask for the software renderer, which draws into the window's
+// framebuffer, and tell SDL to keep that framebuffer on plain X11 shared memory.
+//
+// Measured with the game running under Xvfb on a machine with no GPU (release build, 40 frames
+// a second): full screen at 1024 x 768, 6% of a core and 22 MB resident, against 23% and
+// 113 MB through OpenGL; in the 640 x 480 window, 4% against 14%. An idle loop costs nothing.
 //
 // The test for a GPU is cheap and never creates a GL context: a DRM render node must exist and
 // software GL must not be forced. SDL_RENDER_DRIVER and SDL_FRAMEBUFFER_ACCELERATION in the

@@ -110,6 +110,27 @@ TEST_F(DisplayOnDummyVideo, SwitchingModesReusesTheWindowAndRestoresItsSize) {
     ExpectPictureScaledInto(1024, 768);
 }
 
+TEST_F(DisplayOnDummyVideo, AWindowOfAnotherShapeShowsThePictureBetweenBlackBars) {
+    // Our window never changes size by itself; a desktop that forces one must still get the
+    // picture whole, centred, in 4:3.
+    display_.Initialize(Request(false));
+    for (const auto& [w, h] : {std::pair{1000, 480}, std::pair{640, 700}}) {
+        SDL_SetWindowSize(display_.Window(), w, h);
+        ASSERT_EQ(WindowSize(), (std::pair{w, h}));
+        display_.Present(BlockPicture());
+        ExpectPictureScaledInto(w, h);
+        const TViewport v = FitPicture(w, h, kScreenWidth, kScreenHeight);
+        ASSERT_TRUE(v.X > 0 || v.Y > 0);
+        const TColor24 black{0, 0, 0};
+        EXPECT_EQ(Shown(0, 0), black);
+        EXPECT_EQ(Shown(w - 1, h - 1), black);
+        EXPECT_EQ(Shown(v.X > 0 ? v.X - 1 : w / 2, v.Y > 0 ? v.Y - 1 : h / 2), black);
+        EXPECT_EQ(Shown(v.X + v.W < w ? v.X + v.W : w / 2, v.Y + v.H < h ? v.Y + v.H : h / 2), black);
+        EXPECT_NE(Shown(v.X, v.Y), black);
+        EXPECT_NE(Shown(v.X + v.W - 1, v.Y + v.H - 1), black);
+    }
+}
+
 TEST_F(DisplayOnDummyVideo, StartingInAWindowGivesTheClientSizeAndCaption) {
     TDisplayRequest r = Request(false);
     r.Form.Caption = "Caption under test";

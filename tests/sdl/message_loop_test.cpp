@@ -132,6 +132,23 @@ TEST_F(LoopOnDummyVideo, TicksRunWhileTheTimerIsOnAndStopWhenItIsTurnedOff) {
     EXPECT_EQ(ticks, 5);
 }
 
+TEST_F(LoopOnDummyVideo, ChangingTheIntervalRestartsThePeriodFromTheChange) {
+    // The game's start-up tick (1 ms) switches to the frame interval; the next tick must then
+    // wait a whole new interval, not follow the old 1 ms schedule.
+    std::vector<std::uint64_t> at;
+    form_.timer.SetInterval(1);
+    form_.timer.SetOnTimer([&] {
+        at.push_back(SDL_GetTicks64());
+        if (at.size() == 1) form_.timer.SetInterval(60);
+        if (at.size() == 3) PushQuit();
+    });
+    form_.timer.SetEnabled(true);
+    EXPECT_EQ(loop_.Run(form_), 0);
+    ASSERT_EQ(at.size(), 3u);
+    EXPECT_GE(at[1] - at[0], 60u);
+    EXPECT_GE(at[2] - at[1], 60u);
+}
+
 TEST_F(LoopOnDummyVideo, ErrorsFromTicksAndHandlersAreReportedAndTheLoopGoesOn) {
     int ticks = 0;
     form_.throwOnKey = true;
