@@ -15,7 +15,7 @@
 namespace yr::sdl {
 namespace {
 
-// Windows drew the game's text at 96 pixels per inch; point sizes mean the same here.
+// Point sizes are taken at 96 pixels per inch, the desktop convention the HUD was laid out for.
 constexpr unsigned kDotsPerInch = 96;
 // The HUD redraws a handful of short texts every tick, most of them unchanged; a small cache
 // of rendered runs makes those free. Changing numbers pass through and age out.
@@ -66,7 +66,7 @@ std::string_view::size_type Utf8SequenceLength(std::string_view s, std::size_t i
 }
 
 // The game's strings are plain ASCII; anything else that is not valid UTF-8 is taken as
-// Latin-1, the way the original 8-bit code page would have shown it.
+// Latin-1, as an 8-bit code page would show it.
 std::string AsUtf8(std::string_view text) {
     bool valid = true;
     for (std::size_t i = 0; i < text.size() && valid;) {

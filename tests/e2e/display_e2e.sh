@@ -103,7 +103,7 @@ toggle() {
     xdotool windowactivate --sync "$wid" 2>/dev/null || true
     xdotool key --clearmodifiers alt+Return
 }
-# The picture is in place once two screenshots a few frames apart agree on it.
+# Gives the game a few frames to draw in the new mode, then compares the screen with the maze.
 check_picture() { # SOURCE-WINDOW X Y W H
     local shot="$work/shot.ppm"
     sleep 0.5
