@@ -42,13 +42,7 @@ void TSprite::MoveGhost(const TPlayfield& field) {
             for (TBitmap& frame : Frames) KeyedInvert(frame, KeyColour);
         if (FreezeTicks == 0) Frozen = false;
     } else {
-        switch (Direction) {
-        case dirUp: Y -= Speed; break;
-        case dirRight: X += Speed; break;
-        case dirDown: Y += Speed; break;
-        case dirLeft: X -= Speed; break;
-        default: break;
-        }
+        Step();
     }
     for (const TRect& wall : field.Walls) {
         if (Touches(Square(), wall)) {

@@ -25,13 +25,7 @@ void TSprite::MovePlayer(TDXInput& input, TSprites& ghosts, const TPlayfield& fi
 
     PrevX = X;
     PrevY = Y;
-    switch (Direction) {
-    case dirUp: Y -= Speed; break;
-    case dirRight: X += Speed; break;
-    case dirDown: Y += Speed; break;
-    case dirLeft: X -= Speed; break;
-    default: break;
-    }
+    Step();
     for (const TRect& wall : field.Walls) {
         if (Touches(Square(), wall)) {
             X = PrevX;

@@ -48,6 +48,16 @@ const TBitmap* TSprite::CurrentFrame() const {
     return &Frames[static_cast<std::size_t>(index)];
 }
 
+void TSprite::Step() {
+    switch (Direction) {
+    case dirUp: Y -= Speed; break;
+    case dirRight: X += Speed; break;
+    case dirDown: Y += Speed; break;
+    case dirLeft: X -= Speed; break;
+    default: break; // a sprite without a direction stays put
+    }
+}
+
 TSprites::TSprites() { ScratchBitmap().SetSize(kSpriteSize, kSpriteSize); }
 
 void TSprites::Add(const std::string& FileName, std::int32_t X, std::int32_t Y, std::int32_t Level) {

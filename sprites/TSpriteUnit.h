@@ -65,6 +65,9 @@ public:
     // playfield when the sprite has gone wholly past the left or right edge.
     void Draw(TBitmap& Target);
 
+    // Moves Speed pixels in Direction.
+    void Step();
+
     // One tick of the player: read the keys, erase, let the ghosts move, then walk and draw.
     void MovePlayer(TDXInput& input, class TSprites& ghosts, const TPlayfield& field, const TPresentSpot& present);
     // One tick of a ghost's decisions, ending in MoveGhost.
