@@ -2,8 +2,9 @@
 # build (fuzz/CMakeLists.txt) and the regression replay in the ordinary test suite
 # (tests/fuzz_regressions/), so a new target is named once. Each target is fuzz/fuzz_<name>.cpp
 # with seeds in fuzz/corpus/<name>/ and its crash cases in fuzz/regressions/<name>/.
-set(YR_FUZZ_TARGETS bmp level input_script replay)
+set(YR_FUZZ_TARGETS bmp level input_script replay pixels)
 set(yr_fuzz_libs_bmp yr_platform)
 set(yr_fuzz_libs_level yr_level)
 set(yr_fuzz_libs_input_script yr_cli)
 set(yr_fuzz_libs_replay yr_cli)
+set(yr_fuzz_libs_pixels yr_fx yr_platform)
