@@ -1,6 +1,7 @@
 #include "platform/sdl/SdlDisplay.h"
 
 #include "platform/Errors.h"
+#include "platform/sdl/FrameLog.h"
 #include "platform/sdl/PixelConvert.h"
 #include "platform/sdl/PointerMapping.h"
 #include "platform/sdl/RendererChoice.h"
@@ -128,6 +129,7 @@ void SdlDisplay::Present(const TSurface& surface) {
     SDL_RenderClear(renderer_.get());
     SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &target);
     SDL_RenderPresent(renderer_.get());
+    FrameLog::FrameShown();
 }
 
 bool SdlDisplay::HasFocus() const {
