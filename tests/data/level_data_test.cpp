@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdint>
 #include <deque>
@@ -34,6 +35,30 @@ constexpr TRect kPlayerStart{250, 350, 290, 390};
 
 [[nodiscard]] int Luma(TColor24 c) {
     return (299 * c.R + 587 * c.G + 114 * c.B) / 1000;
+}
+
+// Relative luminance of an sRGB colour, 0 for black to 1 for white, as contrast ratios use it.
+[[nodiscard]] double RelativeLuminance(TColor24 c) {
+    auto linear = [](int channel) {
+        const double v = channel / 255.0;
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.R) + 0.7152 * linear(c.G) + 0.0722 * linear(c.B);
+}
+
+[[nodiscard]] double ContrastRatio(double luminanceA, double luminanceB) {
+    return (std::max(luminanceA, luminanceB) + 0.05) / (std::min(luminanceA, luminanceB) + 0.05);
+}
+
+// The top of the wall that runs along the bottom edge of the playfield, or -1 without one.
+[[nodiscard]] int BottomWallTop(const std::vector<TRect>& walls) {
+    int top = -1;
+    for (const TRect& w : walls) {
+        if (w.Bottom >= 480 && w.Left <= 0 && w.Right >= 640) {
+            top = std::max(top, static_cast<int>(w.Top));
+        }
+    }
+    return top;
 }
 
 [[nodiscard]] bool TouchesAnyWall(const TRect& square, const std::vector<TRect>& walls) {
@@ -208,8 +233,14 @@ TEST_F(ShippedLevel, PresentsFindAFreePlaceQuicklyAndTheRunnerCanReachIt) {
 
 TEST_F(ShippedLevel, WallsArePaintedExactlyWhereTheyBlock) {
     // Every wall carries a dark outline on its own edge pixels and the ground is light
-    // everywhere, so the edge the runner sees is the edge that stops it.
+    // everywhere, so the edge the runner sees is the edge that stops it. The one exception is
+    // the shade at the foot of the bottom wall, behind the top of the game-over line: a few rows
+    // may be mid-tone there, yet must stay well lighter than any wall outline.
+    constexpr int kShadeRows = 17;
+    constexpr int kShadeDarkest = 105;
     const TBitmap& picture = Map().Background;
+    const int shadeBottom = BottomWallTop(Map().Walls);
+    ASSERT_GE(shadeBottom, kShadeRows) << "no wall along the bottom edge";
     std::vector<bool> wall(640 * 480, false);
     for (const TRect& w : Map().Walls) {
         for (int y = std::max(w.Top, 0); y < std::min(w.Bottom, 480); ++y) {
@@ -224,10 +255,11 @@ TEST_F(ShippedLevel, WallsArePaintedExactlyWhereTheyBlock) {
     int lightEdges = 0;
     int darkGround = 0;
     for (int y = 0; y < 480; ++y) {
+        const bool inShade = y >= shadeBottom - kShadeRows && y < shadeBottom;
         for (int x = 0; x < 640; ++x) {
             const int luma = Luma(picture.Pixel(x, y));
             if (isFloor(x, y)) {
-                darkGround += luma < 150 ? 1 : 0;
+                darkGround += luma < (inShade ? kShadeDarkest : 150) ? 1 : 0;
             } else if (isFloor(x - 1, y) || isFloor(x + 1, y) || isFloor(x, y - 1) || isFloor(x, y + 1)) {
                 lightEdges += luma >= 100 ? 1 : 0;
             }
@@ -252,6 +284,32 @@ TEST_F(ShippedLevel, HudBandsStayLightEnoughForBlackText) {
         }
         EXPECT_GE(darkest, 150) << "band at " << band.Left << "," << band.Top;
     }
+}
+
+TEST_F(ShippedLevel, GameOverLineReadsOnTheBottomWall) {
+    // The game prints its game-over line in (250, 250, 250) at (5, 410); its glyphs fill rows
+    // 414..436, and the longest line reaches nearly across the playfield. Every pixel behind it
+    // must give the text at least 3 : 1 contrast, and the band as a whole at least 4.5 : 1.
+    const double text = RelativeLuminance(TColor24{250, 250, 250});
+    double luminanceSum = 0;
+    int pixels = 0;
+    int weak = 0;
+    double weakest = 21;
+    for (int y = 414; y < 437; ++y) {
+        for (int x = 5; x < 635; ++x) {
+            const double ground = RelativeLuminance(Map().Background.Pixel(x, y));
+            const double ratio = ContrastRatio(text, ground);
+            weakest = std::min(weakest, ratio);
+            weak += ratio < 3.0 ? 1 : 0;
+            luminanceSum += ground;
+            ++pixels;
+        }
+    }
+    const double bandRatio = ContrastRatio(text, luminanceSum / pixels);
+    RecordProperty("game_over_band_contrast", std::to_string(bandRatio));
+    RecordProperty("game_over_weakest_contrast", std::to_string(weakest));
+    EXPECT_EQ(weak, 0) << "pixels under 3:1 against the message; weakest " << weakest << ":1";
+    EXPECT_GE(bandRatio, 4.5);
 }
 
 // --- The pictures -----------------------------------------------------------------------------

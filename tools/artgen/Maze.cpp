@@ -11,9 +11,16 @@ namespace artgen {
 
 namespace {
 
-// Walls that touch the edge of the playfield are the outer ice wall; the HUD text is printed
-// over the top and bottom ones, so they stay pale. Everything inside is a snowy hedge.
+// Walls that touch the edge of the playfield are the outer ice wall; the black HUD text is
+// printed over the top and bottom ones, so they stay pale. Everything inside is a snowy hedge.
 enum class Surface : std::uint8_t { Snow, Hedge, Ice };
+
+// The game prints its game-over line in near-white with its top-left corner at (5, 410); the
+// glyphs fill about y 414..436 and, for the longest line, most of the width. The course of ice
+// blocks behind that line is night ice and the snow at its foot lies in its shade, so the line
+// reads; the course below, behind the black shot count, stays pale.
+constexpr int kMessageTop = 410;
+constexpr int kMessageBottom = 437;
 
 class SurfaceMap {
 public:
@@ -216,32 +223,50 @@ constexpr Rgb kWire{30, 44, 34};
 
 constexpr int kBlockWidth = 40;
 constexpr int kBlockHeight = 20;
-constexpr Rgb kIce{196, 222, 242};
-constexpr Rgb kIceDeep{168, 200, 232};
-constexpr Rgb kIceSeam{236, 245, 252};
-constexpr Rgb kIceGlint{240, 249, 255};
 constexpr Rgb kIceOutline{44, 78, 124};
 
+struct IcePalette {
+    Rgb Light;
+    Rgb Deep;
+    Rgb Seam;
+    Rgb Glint;
+    double GlintStrength; // across the block
+    double RimStrength;   // along its top and left inner edge
+};
+
+constexpr IcePalette kDayIce{{196, 222, 242}, {168, 200, 232}, {236, 245, 252}, {240, 249, 255}, 0.7, 0.5};
+// Deep, clear ice in the dark: the same blocks, seams and glints, all kept dark enough that
+// near-white text on it stays at well over 3 : 1 contrast.
+constexpr IcePalette kNightIce{{40, 66, 116}, {22, 40, 86}, {70, 98, 146}, {92, 128, 180}, 0.55, 0.4};
+
+// The whole course of blocks whose rows the game-over line crosses is night ice, so the blocks
+// stay whole rather than being cut by the edge of the text.
+[[nodiscard]] bool IsNightCourse(int y) {
+    const int rowTop = y / kBlockHeight * kBlockHeight;
+    return rowTop < kMessageBottom && rowTop + kBlockHeight > kMessageTop;
+}
+
 Rgb IceAt(int x, int y) {
+    const IcePalette& ice = IsNightCourse(y) ? kNightIce : kDayIce;
     const int row = y / kBlockHeight;
     const int shifted = x + (row % 2) * (kBlockWidth / 2);
     const int column = shifted / kBlockWidth;
     const int lx = shifted % kBlockWidth;
     const int ly = y % kBlockHeight;
     if (lx < 2 || ly < 2) {
-        return kIceSeam;
+        return ice.Seam;
     }
     // Each block has its own slight tint, brighter towards its upper left.
     const double tint = HashUnit(column, row, 41);
     const double fall = (lx + 2.0 * ly) / (kBlockWidth + 2.0 * kBlockHeight);
-    Rgb c = Mix(kIce, kIceDeep, std::clamp(0.15 + 0.6 * fall + 0.3 * (tint - 0.5), 0.0, 1.0));
+    Rgb c = Mix(ice.Light, ice.Deep, std::clamp(0.15 + 0.6 * fall + 0.3 * (tint - 0.5), 0.0, 1.0));
     // A diagonal glint across the block.
     const int band = lx - 2 * ly;
     if (band > 8 + static_cast<int>(tint * 10) && band < 11 + static_cast<int>(tint * 10)) {
-        c = Mix(c, kIceGlint, 0.7);
+        c = Mix(c, ice.Glint, ice.GlintStrength);
     }
     if (ly == 2 || lx == 2) {
-        c = Mix(c, kIceGlint, 0.5);
+        c = Mix(c, ice.Glint, ice.RimStrength);
     }
     return c;
 }
@@ -271,6 +296,10 @@ std::optional<Rgb> LightsAt(int x, int fromTop, Rgb under) {
     return std::nullopt;
 }
 
+// Snow on night ice lies in the same deep blue shade as the ground at its foot.
+constexpr Rgb kNightShade{52, 70, 124};
+constexpr double kNightShadeStrength = 0.74;
+
 Rgb WallAt(const SurfaceMap& map, int x, int y) {
     const Surface surface = map.At(x, y);
     if (map.IsEdge(x, y)) {
@@ -285,7 +314,8 @@ Rgb WallAt(const SurfaceMap& map, int x, int y) {
         }
     }
     if (fromTop < capDepth) {
-        return CapAt(x, fromTop, capDepth);
+        const Rgb cap = CapAt(x, fromTop, capDepth);
+        return surface == Surface::Ice && IsNightCourse(y) ? Mix(cap, kNightShade, kNightShadeStrength) : cap;
     }
     if (surface == Surface::Ice) {
         const Rgb ice = IceAt(x, y);
@@ -303,6 +333,26 @@ Rgb WallAt(const SurfaceMap& map, int x, int y) {
     return c;
 }
 
+// The snow darkens smoothly towards the foot of a night-ice wall: fully shaded over the rows the
+// top of the game-over line reaches, fading out over a lumpy upper edge so it reads as the
+// wall's shade rather than a painted stripe.
+Rgb InNightShade(const SurfaceMap& map, int x, int y, Rgb ground) {
+    constexpr int kFullyShaded = 6; // rows above the wall: y 414..419 over a wall at 420
+    constexpr int kLongestReach = 17;
+    int distance = 1;
+    while (distance <= kLongestReach && y + distance < kPlayfieldHeight && !map.IsWall(x, y + distance)) {
+        ++distance;
+    }
+    const int below = y + distance;
+    if (distance > kLongestReach || below >= kPlayfieldHeight || map.At(x, below) != Surface::Ice ||
+        !IsNightCourse(below)) {
+        return ground;
+    }
+    const double reach = kLongestReach - 4.0 * SmoothNoise(x, 0, 11, 51);
+    const double t = std::clamp((reach - distance) / (reach - kFullyShaded), 0.0, 1.0);
+    return Mix(ground, kNightShade, kNightShadeStrength * t * t * (3 - 2 * t));
+}
+
 } // namespace
 
 Image DrawMaze(const std::vector<WallRect>& walls) {
@@ -310,7 +360,8 @@ Image DrawMaze(const std::vector<WallRect>& walls) {
     Image image(kPlayfieldWidth, kPlayfieldHeight, kSnowLight);
     for (int y = 0; y < kPlayfieldHeight; ++y) {
         for (int x = 0; x < kPlayfieldWidth; ++x) {
-            image.Set(x, y, map.At(x, y) == Surface::Snow ? GroundAt(map, x, y) : WallAt(map, x, y));
+            image.Set(x, y, map.At(x, y) == Surface::Snow ? InNightShade(map, x, y, GroundAt(map, x, y))
+                                                          : WallAt(map, x, y));
         }
     }
     return image;
