@@ -9,6 +9,9 @@
 #endif
 
 #include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <array>
 #include <cstdio>
@@ -86,6 +89,15 @@ std::int64_t ResidentBytes() {
     return read == 2 ? static_cast<std::int64_t>(resident) * ::sysconf(_SC_PAGESIZE) : 0;
 }
 
+std::int64_t HeapInUseBytes() {
+#if defined(__GLIBC__)
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<std::int64_t>(info.uordblks + info.hblkhd);
+#else
+    return 0;
+#endif
+}
+
 TSoakResult RunSoak(const TSoakOptions& options) {
     // The game finds its files relative to the current folder and then beside the program.
     const std::filesystem::path oldDir = std::filesystem::current_path();
@@ -141,10 +153,12 @@ TSoakResult RunSoak(const TSoakOptions& options) {
         }
         if (result.Ticks == options.MarkTick) {
             result.RssAtMark = ResidentBytes();
+            result.HeapAtMark = HeapInUseBytes();
             result.GhostsAtMark = form.Ghosts.Count();
         }
     }
     result.RssAtEnd = ResidentBytes();
+    result.HeapAtEnd = HeapInUseBytes();
     result.GhostsAtEnd = form.Ghosts.Count();
     result.PresentsCollected = form.PresentsCollected;
     result.Score = form.Score;

@@ -31,6 +31,8 @@ struct TSoakResult {
     std::int32_t GhostsAtEnd = 0;
     std::int64_t RssAtMark = 0;    // bytes
     std::int64_t RssAtEnd = 0;
+    std::int64_t HeapAtMark = 0;   // bytes the allocator has handed out and not had back
+    std::int64_t HeapAtEnd = 0;
 };
 
 // Runs the whole soak. Raises whatever the game raises; the caller names the seed.
@@ -38,5 +40,8 @@ struct TSoakResult {
 
 // Resident memory of this process in bytes, 0 where it cannot be read.
 [[nodiscard]] std::int64_t ResidentBytes();
+// Heap memory in use in bytes (glibc), 0 where it cannot be read. Set against resident memory
+// it tells growth in what the game holds from growth of the allocator's own pools.
+[[nodiscard]] std::int64_t HeapInUseBytes();
 
 } // namespace yr::soak

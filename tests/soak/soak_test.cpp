@@ -5,6 +5,7 @@
 //
 //     YR_SOAK_SEED=12345 YR_SOAK_TICKS=1000000 <build>/tests/soak/test_soak
 //
+// (YR_SOAK_TEXT=0 leaves the on-screen text out, as headless runs do.)
 // CI runs 100,000 ticks (fewer in the sanitizer build, see CMakeLists.txt).
 #include "SoakRun.h"
 
@@ -41,8 +42,8 @@ std::int64_t EnvNumber(const char* name, std::int64_t fallback) {
     if (text == nullptr || *text == '\0') return fallback;
     char* end = nullptr;
     const long long value = std::strtoll(text, &end, 10);
-    if (*end != '\0' || value <= 0) {
-        ADD_FAILURE() << name << " must be a positive whole number, not '" << text << "'";
+    if (*end != '\0' || value < 0) {
+        ADD_FAILURE() << name << " must be a whole number, not '" << text << "'";
         return fallback;
     }
     return value;
@@ -54,9 +55,11 @@ TEST(Soak, SeededRandomPlayRunsCleanAndKeepsItsMemory) {
     TSoakOptions options;
     options.Seed = static_cast<std::uint64_t>(EnvNumber("YR_SOAK_SEED", 2026));
     options.Ticks = EnvNumber("YR_SOAK_TICKS", 100'000);
+    ASSERT_GT(options.Ticks, 0) << "YR_SOAK_TICKS must be at least 1";
     options.MarkTick = options.Ticks / 10;
     options.LevelDir = YR_DATA_DIR;
-    options.RealText = true;
+    options.RealText = EnvNumber("YR_SOAK_TEXT", 1) != 0; // YR_SOAK_TEXT=0: no text, as headless runs
+
     g_seed = options.Seed;
     SCOPED_TRACE("soak seed " + std::to_string(options.Seed) + " (rerun with YR_SOAK_SEED=" +
                  std::to_string(options.Seed) + ")");
@@ -79,11 +82,13 @@ TEST(Soak, SeededRandomPlayRunsCleanAndKeepsItsMemory) {
     const std::int64_t growth = r.RssAtEnd - r.RssAtMark;
     const std::int64_t addedGhosts = r.GhostsAtEnd - r.GhostsAtMark;
     std::printf("soak: %lld ticks, %lld game overs, %lld clicks (%lld shots), %lld display toggles, %d presents, "
-                "score %lld; ghosts %d -> %d; resident %.1f MiB at tick %lld -> %.1f MiB at the end (%+lld KiB)\n",
+                "score %lld; ghosts %d -> %d; resident %.1f MiB at tick %lld -> %.1f MiB at the end (%+lld KiB); "
+                "heap in use %+lld KiB\n",
                 static_cast<long long>(r.Ticks), static_cast<long long>(r.GameOvers), static_cast<long long>(r.Clicks),
                 static_cast<long long>(r.ShotsFired), static_cast<long long>(r.DisplayToggles), r.PresentsCollected,
                 static_cast<long long>(r.Score), r.GhostsAtMark, r.GhostsAtEnd, r.RssAtMark / 1048576.0,
-                static_cast<long long>(options.MarkTick), r.RssAtEnd / 1048576.0, static_cast<long long>(growth / 1024));
+                static_cast<long long>(options.MarkTick), r.RssAtEnd / 1048576.0, static_cast<long long>(growth / 1024),
+                static_cast<long long>((r.HeapAtEnd - r.HeapAtMark) / 1024));
 
     EXPECT_EQ(r.Ticks, options.Ticks);
     EXPECT_EQ(r.Errors, 0) << "first error: " << r.FirstError;

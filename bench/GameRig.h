@@ -1,0 +1,39 @@
+#pragma once
+// The game on null platform services for timing: the real form, frame loop and level, with
+// the real TrueType text or none (as headless runs have it), and as many ghosts as asked for.
+#include "game/Unit1.h"
+#include "platform/NullPlatform.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace yr::bench {
+
+class TBenchGame {
+public:
+    // Loads the game's own level from YR_DATA_DIR; `ghosts` tops the level's ghosts up to that
+    // many, placed where the game places the ghosts a skull brings. `text` may be null.
+    TBenchGame(std::int32_t ghosts, ITextRenderer* text, std::uint64_t seed = 1);
+    ~TBenchGame();
+    TBenchGame(const TBenchGame&) = delete;
+    TBenchGame& operator=(const TBenchGame&) = delete;
+
+    // One timer tick, as the message loop runs it.
+    void Tick() { form_->MainGameTimer.Fire(); }
+    // False after a ghost caught the runner: the game stands still until Alt+Enter.
+    [[nodiscard]] bool Playing() const { return form_->MainGameTimer.Enabled(); }
+    [[nodiscard]] TForm1& Form() { return *form_; }
+
+private:
+    NullDisplayBackend display_;
+    TestKeyboard keyboard_;
+    TestPointer pointer_;
+    StderrErrorSink errors_;
+    std::unique_ptr<TForm1> form_;
+};
+
+// The folder holding the game's level; a game made here leaves it the current and the program
+// directory.
+[[nodiscard]] const char* DataDir();
+
+} // namespace yr::bench
