@@ -102,6 +102,11 @@ std::string TraceLine(const TForm1& form, std::int64_t tick) {
                                     .Field("kind", present.Kind)
                                     .Close();
     const std::array<std::string, 4> hud = form.HudTexts();
+    std::string mouse = "[";
+    mouse += std::to_string(form.MousePos.X);
+    mouse += ',';
+    mouse += std::to_string(form.MousePos.Y);
+    mouse += ']';
     return TJsonObject()
         .Field("tick", tick)
         .Field("timer", form.MainGameTimer.Enabled())
@@ -109,7 +114,7 @@ std::string TraceLine(const TForm1& form, std::int64_t tick) {
         .Field("shotsLeft", form.ShotsLeft)
         .Field("presentsCollected", form.PresentsCollected)
         .Field("presentsTotal", form.TheMap ? form.TheMap->PresentsTotal : 0)
-        .Raw("mouse", "[" + std::to_string(form.MousePos.X) + "," + std::to_string(form.MousePos.Y) + "]")
+        .Raw("mouse", mouse)
         .Raw("player", SpriteJson(form.Actors[0]))
         .Raw("crosshair", SpriteJson(form.Actors[1]))
         .Raw("ghosts", JsonArray(ghosts, [](const TSprite* g) { return SpriteJson(*g); }))
