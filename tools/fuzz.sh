@@ -76,13 +76,24 @@ for t in "${targets[@]}"; do
     echo "fuzz $t: ${#known[@]} seed and regression files pass"
     continue
   fi
+  # Runs longer than ten minutes fuzz in a chain of short-lived worker processes (one at a time):
+  # the sanitizers' and the fuzzer's own bookkeeping grow over an hour, and in one long process
+  # that growth alone would reach the 64 MiB an input may use. Every crash, time-out and
+  # out-of-memory still ends the run.
+  mode=()
+  if ((seconds > 600)); then mode=(-fork=1 -ignore_crashes=0 -ignore_timeouts=0 -ignore_ooms=0); fi
   # Paths are absolute: the level target works in a scratch directory of its own.
-  if "$binary" "${limits[@]}" "${dict[@]}" "${extra[@]}" -max_total_time="$seconds" -print_final_stats=1 \
-      -artifact_prefix="$artifacts/" "$corpus" "$here/fuzz/corpus/$t" >>"$log" 2>&1; then
-    runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)"
-    speed="$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)"
-    rss="$(sed -n 's/^stat::peak_rss_mb: *//p' "$log" | tail -1)"
-    echo "fuzz $t: ${runs:-?} runs in ${seconds} s (${speed:-?}/s, peak ${rss:-?} MB), no report"
+  if "$binary" "${limits[@]}" "${dict[@]}" "${extra[@]}" "${mode[@]}" -max_total_time="$seconds" \
+      -print_final_stats=1 -artifact_prefix="$artifacts/" "$corpus" "$here/fuzz/corpus/$t" >>"$log" 2>&1; then
+    if ((${#mode[@]})); then
+      runs="$(sed -n 's/^#\([0-9]*\): cov:.*/\1/p' "$log" | tail -1)"
+      echo "fuzz $t: ${runs:-?} runs in ${seconds} s in worker processes, no report"
+    else
+      runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)"
+      speed="$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)"
+      rss="$(sed -n 's/^stat::peak_rss_mb: *//p' "$log" | tail -1)"
+      echo "fuzz $t: ${runs:-?} runs in ${seconds} s (${speed:-?}/s, peak ${rss:-?} MB), no report"
+    fi
   else
     echo "fuzz $t: FAILED; the input is in $artifacts/ and the report in $log"
     grep -E "^(==[0-9]+==ERROR|SUMMARY)|runtime error" "$log" | head -5 || true
