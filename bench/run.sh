@@ -10,7 +10,8 @@
 # playing), and bench/bare_sdl presenting a frame every 25 ms. CPU is the time the process
 # spent on a CPU (/proc/PID/schedstat) over the 20 s after its first second; memory is VmRSS at
 # the end of them; start-up is from launch to the first frame on screen (median of 5 launches);
-# pacing comes from YR_FRAME_LOG.
+# pacing comes from YR_FRAME_LOG. The 20 s runs are done three times, taking turns; the table
+# shows the median run and the range.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 write=0
@@ -19,6 +20,7 @@ build="${YR_BENCH_BUILD:-$here/build-bench}"
 out="$build/bench-results"
 seconds=20
 launches=5
+rounds=3
 
 echo "== Building (Release) in $build"
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DYR_BUILD_BENCH=ON -DYR_BUILD_TESTS=OFF >/dev/null
@@ -73,24 +75,26 @@ for i in $(seq "$launches"); do
 done
 
 # Twenty seconds of each: CPU, memory, pacing.
-for who in bare game; do
-  if [[ $who == bare ]]; then cmd=("${bare[@]}"); else cmd=("${game[@]}"); fi
-  start_logged "$out/$who-run.frames" "${cmd[@]}"
-  pid=$PID
-  sleep 1
-  cpu0="$(cpu_ns "$pid")"
-  t0="$(now_us)"
-  sleep "$seconds"
-  cpu1="$(cpu_ns "$pid")"
-  t1="$(now_us)"
-  rss="$(rss_kb "$pid")"
-  stop "$pid"
-  echo "$cpu0 $cpu1 $t0 $t1 $rss" >"$out/$who-run.stats"
+for round in $(seq "$rounds"); do
+  for who in bare game; do
+    if [[ $who == bare ]]; then cmd=("${bare[@]}"); else cmd=("${game[@]}"); fi
+    start_logged "$out/$who-run-$round.frames" "${cmd[@]}"
+    pid=$PID
+    sleep 1
+    cpu0="$(cpu_ns "$pid")"
+    t0="$(now_us)"
+    sleep "$seconds"
+    cpu1="$(cpu_ns "$pid")"
+    t1="$(now_us)"
+    rss="$(rss_kb "$pid")"
+    stop "$pid"
+    echo "$cpu0 $cpu1 $t0 $t1 $rss" >"$out/$who-run-$round.stats"
+  done
 done
 
-python3 - "$out" "$write" "$here/bench/RESULTS.md" "$launches" <<'PY'
+python3 - "$out" "$write" "$here/bench/RESULTS.md" "$launches" "$rounds" <<'PY'
 import json, os, platform, statistics, subprocess, sys, datetime
-out, write, results, launches = sys.argv[1], sys.argv[2] == "1", sys.argv[3], int(sys.argv[4])
+out, write, results, launches, rounds = sys.argv[1], sys.argv[2] == "1", sys.argv[3], int(sys.argv[4]), int(sys.argv[5])
 
 micro = {}
 for b in json.load(open(os.path.join(out, "micro.json")))["benchmarks"]:
@@ -111,17 +115,25 @@ def startup_ms(who):
         values.append((frames(os.path.join(out, f"{who}-start-{i}.frames"))[0] - launch) / 1000)
     return statistics.median(values)
 
-def run(who):
-    cpu0, cpu1, t0, t1, rss = (int(x) for x in open(os.path.join(out, f"{who}-run.stats")).read().split())
-    times = [t for t in frames(os.path.join(out, f"{who}-run.frames")) if t0 <= t <= t1]
+def one_run(who, n):
+    cpu0, cpu1, t0, t1, rss = (int(x) for x in open(os.path.join(out, f"{who}-run-{n}.stats")).read().split())
+    times = [t for t in frames(os.path.join(out, f"{who}-run-{n}.frames")) if t0 <= t <= t1]
     # Lateness: each frame against a 25 ms grid, measured from the earliest any frame was.
     offsets = [t - k * 25000 for k, t in enumerate(times)]
     base = min(offsets)
     late = sorted((o - base) / 1000 for o in offsets)
     p99 = late[min(len(late) - 1, int(round(0.99 * (len(late) - 1))))]
     fps = (len(times) - 1) / ((times[-1] - times[0]) / 1e6)
-    return {"cpu_s": (cpu1 - cpu0) / 1e9, "wall_s": (t1 - t0) / 1e6, "rss_mb": rss / 1024, "fps": fps, "p99": p99,
-            "max_late": late[-1], "frames": len(times)}
+    wall = (t1 - t0) / 1e6
+    return {"cpu_s": (cpu1 - cpu0) / 1e9, "wall_s": wall, "cpu_share": (cpu1 - cpu0) / 1e9 / wall,
+            "rss_mb": rss / 1024, "fps": fps, "p99": p99, "max_late": late[-1]}
+
+# Each figure: the median over the rounds, and the range.
+def run(who):
+    runs = [one_run(who, n) for n in range(1, rounds + 1)]
+    summary = {k: statistics.median(r[k] for r in runs) for k in runs[0]}
+    summary.update({k + "_range": (min(r[k] for r in runs), max(r[k] for r in runs)) for k in runs[0]})
+    return summary
 
 bare, game = run("bare"), run("game")
 bare_start, game_start = startup_ms("bare"), startup_ms("game")
@@ -141,19 +153,21 @@ for ghosts, goal in ((4, 6), (30, 8)):
         f"memcpy 640x480x3 {memcpy / 1000:.1f} us", f"{tick / memcpy:.1f}x", f"<= {goal}x", tick / memcpy <= goal)
 headless = 1e9 / ns("BM_HeadlessTick/4")
 row("headless ticks a second, game's level, one core", f"{headless:,.0f}/s", "-", "-", ">= 10,000/s", headless >= 10000)
-# Shares of a core over the same nominal 20 s: the two runs' wall times differ a little.
-cpu_ratio = (game["cpu_s"] / game["wall_s"]) / (bare["cpu_s"] / bare["wall_s"])
-row(f"CPU, 640x480 window under Xvfb, {game['wall_s']:.0f} s at 40 ticks/s",
-    f"{game['cpu_s']:.2f} s ({100 * game['cpu_s'] / game['wall_s']:.1f}% of a core)",
-    f"bare SDL2 {bare['cpu_s']:.2f} s ({100 * bare['cpu_s'] / bare['wall_s']:.1f}%)", f"{cpu_ratio:.2f}x", "<= 1.5x",
-    cpu_ratio <= 1.5)
+# Shares of a core, as the runs' wall times differ a little.
+cpu_ratio = game["cpu_share"] / bare["cpu_share"]
+lo, hi = game["cpu_share_range"]
+row(f"CPU, 640x480 window under Xvfb, 20 s at 40 ticks/s ({rounds} runs)",
+    f"{100 * game['cpu_share']:.2f}% of a core ({100 * lo:.2f}-{100 * hi:.2f})",
+    f"bare SDL2 {100 * bare['cpu_share']:.2f}%", f"{cpu_ratio:.2f}x", "<= 1.5x", cpu_ratio <= 1.5)
 row(f"start-up to first frame (median of {launches})", f"{game_start:.0f} ms", f"bare SDL2 {bare_start:.0f} ms",
     f"{game_start / bare_start:.2f}x", "<= 1.5x", game_start / bare_start <= 1.5)
 row("resident memory after 20 s", f"{game['rss_mb']:.1f} MiB", f"bare SDL2 {bare['rss_mb']:.1f} MiB",
     f"{game['rss_mb'] / bare['rss_mb']:.2f}x", "<= 2x", game["rss_mb"] / bare["rss_mb"] <= 2)
-row("frame pacing over 20 s", f"{game['fps']:.2f} fps, p99 late {game['p99']:.2f} ms (max {game['max_late']:.1f})",
-    f"bare SDL2 {bare['fps']:.2f} fps, p99 {bare['p99']:.2f} ms", "-", "40 fps, p99 < 2 ms",
-    abs(game["fps"] - 40) < 0.1 and game["p99"] < 2)
+lo, hi = game["p99_range"]
+blo, bhi = bare["p99_range"]
+row("frame pacing over 20 s", f"{game['fps']:.2f} fps, p99 late {game['p99']:.2f} ms ({lo:.2f}-{hi:.2f})",
+    f"bare SDL2 {bare['fps']:.2f} fps, p99 {bare['p99']:.2f} ms ({blo:.2f}-{bhi:.2f})", "-",
+    "40 fps, p99 < 2 ms", abs(game["fps"] - 40) < 0.1 and game["p99"] < 2)
 
 cpu = "unknown CPU"
 for line in open("/proc/cpuinfo"):
@@ -171,7 +185,13 @@ table = header + "\n\n" + "\n".join(lines) + "\n"
 print()
 print(table)
 if write:
+    # The notes written by hand below the table stay.
+    notes = ""
+    if os.path.exists(results):
+        text = open(results).read()
+        if "\n## Notes" in text:
+            notes = "\n" + text[text.index("\n## Notes") + 1:]
     with open(results, "w") as f:
-        f.write("# Benchmark results\n\n`bench/run.sh --write` measures these and writes this file.\n\n" + table)
+        f.write("# Benchmark results\n\n`bench/run.sh --write` measures these and rewrites the table.\n\n" + table + notes)
     print(f"written to {results}")
 PY
