@@ -145,8 +145,10 @@ TEST_F(LoopOnDummyVideo, ChangingTheIntervalRestartsThePeriodFromTheChange) {
     form_.timer.SetEnabled(true);
     EXPECT_EQ(loop_.Run(form_), 0);
     ASSERT_EQ(at.size(), 3u);
+    // Ticks never come early; on a busy machine one may come late, and the fixed schedule then
+    // brings the next one sooner after it, so measure both from the change.
     EXPECT_GE(at[1] - at[0], 60u);
-    EXPECT_GE(at[2] - at[1], 60u);
+    EXPECT_GE(at[2] - at[0], 120u);
 }
 
 TEST_F(LoopOnDummyVideo, ErrorsFromTicksAndHandlersAreReportedAndTheLoopGoesOn) {
