@@ -87,7 +87,7 @@ TReplay ParseReplayLines(const std::vector<std::string>& lines, const std::strin
     replay.Events = ParseEventLines(eventLines, seedLine + 1, file);
     // Input that came after the last tick, just before the window closed, belongs to the tick
     // that never ran; anything later cannot have been recorded.
-    if (replay.EndTick && !replay.Events.empty() && replay.Events.back().Tick > *replay.EndTick + 1)
+    if (replay.EndTick && !replay.Events.empty() && replay.Events.back().Tick - 1 > *replay.EndTick)
         throw ECliError(AtLine(file, static_cast<std::int64_t>(endLine) + 1,
                                "the replay ends at tick " + std::to_string(*replay.EndTick) +
                                    " but has events for tick " + std::to_string(replay.Events.back().Tick)));
