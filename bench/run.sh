@@ -43,7 +43,7 @@ xvfb=$!
 trap 'kill "$xvfb" 2>/dev/null || true' EXIT
 for _ in $(seq 50); do [[ -e "/tmp/.X11-unix/X${display#:}" ]] && break; sleep 0.1; done
 
-game_dir="$build/game"
+game_dir="$build/app"
 game=("$game_dir/yulerunner" --window --seed 1)
 bare=("$build/bench/bare_sdl")
 

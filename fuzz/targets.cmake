@@ -5,6 +5,6 @@
 set(YR_FUZZ_TARGETS bmp level input_script replay pixels)
 set(yr_fuzz_libs_bmp yr_platform)
 set(yr_fuzz_libs_level yr_level)
-set(yr_fuzz_libs_input_script yr_cli)
-set(yr_fuzz_libs_replay yr_cli)
+set(yr_fuzz_libs_input_script yr_app)
+set(yr_fuzz_libs_replay yr_app)
 set(yr_fuzz_libs_pixels yr_fx yr_platform)

@@ -5,5 +5,5 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$here/tools/install-deps.sh"
 cmake -S "$here" -B "$here/build" -DCMAKE_BUILD_TYPE=Release -DYR_BUILD_TESTS=OFF >/dev/null
 cmake --build "$here/build" -j"$(nproc)" --target yulerunner
-cd "$here/build/game"
+cd "$here/build/app"
 exec ./yulerunner "$@"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace yr::cli::test {
+namespace yr::app::test {
 
 [[nodiscard]] inline std::string Slurp(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -28,4 +28,4 @@ namespace yr::cli::test {
     return comma == std::string::npos ? line : line.substr(comma);
 }
 
-} // namespace yr::cli::test
+} // namespace yr::app::test

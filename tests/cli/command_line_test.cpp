@@ -1,12 +1,12 @@
 // The command line: what each accepted form sets, and a one-line reason for each rejected one.
-#include "game/cli/CliError.h"
-#include "game/cli/CommandLine.h"
+#include "app/CliError.h"
+#include "app/CommandLine.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-namespace yr::cli {
+namespace yr::app {
 namespace {
 
 TCommandLine Parse(std::vector<std::string> args) { return ParseCommandLine(args); }
@@ -112,4 +112,4 @@ TEST(CommandLine, RejectsWhatItCannotRunWithAOneLineReason) {
 }
 
 } // namespace
-} // namespace yr::cli
+} // namespace yr::app

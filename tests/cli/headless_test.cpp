@@ -1,13 +1,13 @@
 // Headless runs in process: ticks counted from 1, a line per tick even after a game over,
 // Alt+Enter starting the timer again, and nothing run when an input file is wrong.
 #include "CliTestSupport.h"
-#include "game/cli/Headless.h"
+#include "app/Headless.h"
 #include "platform/Files.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
-namespace yr::cli {
+namespace yr::app {
 namespace {
 
 namespace fs = std::filesystem;
@@ -80,4 +80,4 @@ TEST(Headless, WritesTheScreenshotWhereItWasAskedForAfterTheLevelMovedTheCurrent
 }
 
 } // namespace
-} // namespace yr::cli
+} // namespace yr::app

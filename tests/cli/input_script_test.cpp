@@ -1,10 +1,10 @@
 // Input scripts: what each line means, and that a wrong line is named with its file and line.
-#include "game/cli/CliError.h"
-#include "game/cli/InputScript.h"
+#include "app/CliError.h"
+#include "app/InputScript.h"
 
 #include <gtest/gtest.h>
 
-namespace yr::cli {
+namespace yr::app {
 namespace {
 
 struct GoodLine {
@@ -116,4 +116,4 @@ TEST(InputScript, AFileThatCannotBeReadIsNamed) {
 }
 
 } // namespace
-} // namespace yr::cli
+} // namespace yr::app

@@ -1,6 +1,6 @@
 // The level checker on a table of broken levels: each problem is reported once, on its line,
 // and nothing is reported that is not wrong.
-#include "game/cli/LevelCheck.h"
+#include "app/LevelCheck.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 #include <functional>
 #include <sstream>
 
-namespace yr::cli {
+namespace yr::app {
 namespace {
 
 namespace fs = std::filesystem;
@@ -168,4 +168,4 @@ TEST(LevelCheck, ReportsAsFileLineMessageAndExitsByOutcome) {
 }
 
 } // namespace
-} // namespace yr::cli
+} // namespace yr::app

@@ -1,7 +1,7 @@
 // Replay files: the format line, the seed, the events and the end line; a writer and a reader
 // that agree; and clear errors for files that are not replays.
-#include "game/cli/CliError.h"
-#include "game/cli/Replay.h"
+#include "app/CliError.h"
+#include "app/Replay.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace yr::cli {
+namespace yr::app {
 namespace {
 
 namespace fs = std::filesystem;
@@ -122,4 +122,4 @@ TEST_F(ReplayFile, AWriterThatCannotCreateItsFileSaysSo) {
 }
 
 } // namespace
-} // namespace yr::cli
+} // namespace yr::app

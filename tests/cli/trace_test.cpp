@@ -1,10 +1,10 @@
 // The trace line: every key in its place with the form's values, and strings escaped for JSON.
-#include "game/cli/Trace.h"
+#include "app/Trace.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
-namespace yr::cli {
+namespace yr::app {
 namespace {
 
 using test::GameRig;
@@ -83,4 +83,4 @@ TEST(Trace, EscapesStringsForJson) {
 }
 
 } // namespace
-} // namespace yr::cli
+} // namespace yr::app

@@ -2,9 +2,9 @@
 // inputs are taken at tick boundaries, ticks keep counting through a game over, and the replay
 // of a recording gives the same game tick for tick, headless or in the window.
 #include "CliTestSupport.h"
-#include "game/cli/Headless.h"
-#include "game/cli/Trace.h"
-#include "game/cli/WindowSession.h"
+#include "app/Headless.h"
+#include "app/Trace.h"
+#include "app/WindowSession.h"
 #include "platform/NullPlatform.h"
 #include "support/TestSupport.h"
 
@@ -12,7 +12,7 @@
 
 #include <algorithm>
 
-namespace yr::cli {
+namespace yr::app {
 namespace {
 
 using yr::test::ScopedLevelDir;
@@ -189,4 +189,4 @@ TEST_F(WindowSession, TheClockFollowsTheFormsTimerAndKeepsCountingThroughAGameOv
 }
 
 } // namespace
-} // namespace yr::cli
+} // namespace yr::app

@@ -9,7 +9,7 @@
 
 namespace fs = std::filesystem;
 
-namespace yr::cli::test {
+namespace yr::app::test {
 
 namespace {
 
@@ -49,7 +49,7 @@ RunResult GameFolder::Run(const std::vector<std::string>& args) const {
 
 std::vector<std::string> GameFolder::Lines(const std::string& name) const { return ReadLines(Path() / name); }
 
-} // namespace yr::cli::test
+} // namespace yr::app::test
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
@@ -57,6 +57,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s PATH-TO-YULERUNNER [gtest options]\n", argv[0]);
         return 2;
     }
-    yr::cli::test::Binary() = fs::absolute(argv[1]).string();
+    yr::app::test::Binary() = fs::absolute(argv[1]).string();
     return RUN_ALL_TESTS();
 }

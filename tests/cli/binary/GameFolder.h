@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace yr::cli::test {
+namespace yr::app::test {
 
 // The binary under test, from the command line of the test program.
 [[nodiscard]] const std::string& BinaryPath();
@@ -37,4 +37,4 @@ private:
     yr::test::ScopedLevelDir dir_;
 };
 
-} // namespace yr::cli::test
+} // namespace yr::app::test

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace yr::cli::test {
+namespace yr::app::test {
 
 struct Json {
     enum class Kind { Null, Bool, Number, String, Array, Object } K = Kind::Null;
@@ -150,4 +150,4 @@ private:
 
 [[nodiscard]] inline Json ParseJson(const std::string& text) { return JsonReader(text).Read(); }
 
-} // namespace yr::cli::test
+} // namespace yr::app::test

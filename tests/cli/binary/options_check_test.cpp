@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace yr::cli::test {
+namespace yr::app::test {
 namespace {
 
 const char* const kLevel = "maze.bmp\nRect:0,0,640,20;\nGhost:1.bmp,100,100;\nPowerUp:1\nPowerUpTimer:100\n";
@@ -66,4 +66,4 @@ TEST(CliCheck, AFileThatCannotBeReadIsExitStatusTwo) {
 }
 
 } // namespace
-} // namespace yr::cli::test
+} // namespace yr::app::test

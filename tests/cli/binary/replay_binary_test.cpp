@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace yr::cli::test {
+namespace yr::app::test {
 namespace {
 
 const char* const kBusyLevel = "maze.bmp\nRect:0,0,640,20;\nRect:0,460,640,480;\nRect:300,200,340,280;\n"
@@ -71,4 +71,4 @@ TEST(CliReplay, AReplayFromAnotherSeedPlaysAnotherGame) {
 }
 
 } // namespace
-} // namespace yr::cli::test
+} // namespace yr::app::test

@@ -9,7 +9,7 @@
 
 #include <filesystem>
 
-namespace yr::cli::test {
+namespace yr::app::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -169,4 +169,4 @@ TEST(CliRules, APresentNobodyPicksUpExpiresAndTheLevelOffersOneFewer) {
 }
 
 } // namespace
-} // namespace yr::cli::test
+} // namespace yr::app::test

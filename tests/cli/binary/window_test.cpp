@@ -3,7 +3,7 @@
 #include "GameFolder.h"
 #include "MiniJson.h"
 
-#include "game/cli/Replay.h"
+#include "app/Replay.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 #include <thread>
 #include <unistd.h>
 
-namespace yr::cli::test {
+namespace yr::app::test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -147,4 +147,4 @@ TEST(CliWindow, ARecordingOfRealInputPlaysBackTheSameGame) {
 }
 
 } // namespace
-} // namespace yr::cli::test
+} // namespace yr::app::test

@@ -1,6 +1,6 @@
-#include "game/cli/CommandLine.h"
+#include "app/CommandLine.h"
 
-#include "game/cli/CliError.h"
+#include "app/CliError.h"
 
 #include <charconv>
 
@@ -8,7 +8,7 @@
 #define YR_VERSION "0.0.0"
 #endif
 
-namespace yr::cli {
+namespace yr::app {
 
 namespace {
 
@@ -172,4 +172,4 @@ file --check cannot read.
 )";
 }
 
-} // namespace yr::cli
+} // namespace yr::app

@@ -5,11 +5,11 @@
 // also written to the replay being recorded, if there is one, so a recording holds exactly
 // what the game was given.
 #include "game/Unit1.h"
-#include "game/cli/FedInput.h"
-#include "game/cli/InputEvents.h"
-#include "game/cli/Replay.h"
+#include "app/FedInput.h"
+#include "app/InputEvents.h"
+#include "app/Replay.h"
 
-namespace yr::cli {
+namespace yr::app {
 
 class TInputApplier {
 public:
@@ -32,4 +32,4 @@ private:
     TReplayWriter* recorder_;
 };
 
-} // namespace yr::cli
+} // namespace yr::app

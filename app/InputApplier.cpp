@@ -1,8 +1,8 @@
-#include "game/cli/InputApplier.h"
+#include "app/InputApplier.h"
 
 #include "platform/Errors.h"
 
-namespace yr::cli {
+namespace yr::app {
 
 void TInputApplier::Apply(const TInputEvent& event) {
     if (recorder_ != nullptr) recorder_->Write(event);
@@ -33,4 +33,4 @@ void TInputApplier::FireTimer() {
     }
 }
 
-} // namespace yr::cli
+} // namespace yr::app

@@ -9,14 +9,14 @@
 // which the display cannot be drawn to (a minimised window) moves nothing in the game and is
 // not counted.
 #include "game/Unit1.h"
-#include "game/cli/FedInput.h"
-#include "game/cli/InputApplier.h"
-#include "game/cli/Replay.h"
+#include "app/FedInput.h"
+#include "app/InputApplier.h"
+#include "app/Replay.h"
 #include "platform/FormEvents.h"
 
 #include <optional>
 
-namespace yr::cli {
+namespace yr::app {
 
 class TWindowSession final : public IFormEvents {
 public:
@@ -67,4 +67,4 @@ private:
     bool replayOver_ = false;
 };
 
-} // namespace yr::cli
+} // namespace yr::app

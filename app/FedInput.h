@@ -2,11 +2,11 @@
 // The keyboard and pointer the game reads when its input comes from data (a script, a replay,
 // or the snapshot a recording takes at the start of each tick) rather than straight from the
 // devices. The game reads nothing else of them, so a tick is repeatable from these values.
-#include "game/cli/InputEvents.h"
+#include "app/InputEvents.h"
 #include "platform/Input.h"
 #include "platform/Pointer.h"
 
-namespace yr::cli {
+namespace yr::app {
 
 class TFedKeyboard final : public IKeyboard {
 public:
@@ -35,4 +35,4 @@ struct TTickInput {
 [[nodiscard]] TTickInput SnapshotDevices(const IKeyboard& keyboard, const IPointer& pointer,
                                          const TDXInput& gameInput);
 
-} // namespace yr::cli
+} // namespace yr::app

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-namespace yr::cli {
+namespace yr::app {
 
 struct THeadlessOptions {
     std::int64_t Ticks = 0;
@@ -26,4 +26,4 @@ struct THeadlessOptions {
 // without one the text is left out of the picture (the trace is the same either way).
 [[nodiscard]] int RunHeadless(const THeadlessOptions& options, ITextRenderer* text);
 
-} // namespace yr::cli
+} // namespace yr::app

@@ -1,10 +1,10 @@
-#include "game/cli/InputScript.h"
+#include "app/InputScript.h"
 
-#include "game/cli/CliError.h"
+#include "app/CliError.h"
 #include "platform/Errors.h"
 #include "platform/TextFile.h"
 
-namespace yr::cli {
+namespace yr::app {
 
 std::vector<std::string> ReadLinesOf(const std::string& file, const std::string& what) {
     try {
@@ -22,4 +22,4 @@ TInputEvents ReadInputScript(const std::string& file) {
     return ParseEventLines(ReadLinesOf(file, "input script"), 0, file);
 }
 
-} // namespace yr::cli
+} // namespace yr::app

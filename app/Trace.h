@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace yr::cli {
+namespace yr::app {
 
 // One actor as {"x":..,"y":..,"prevX":..,"prevY":..,"direction":..,"animFrame":..,
 // "animCounter":..,"speed":..,"level":..,"kind":..,"frozen":..,"freezeTicks":..}.
@@ -30,4 +30,4 @@ private:
     std::ofstream out_;
 };
 
-} // namespace yr::cli
+} // namespace yr::app

@@ -1,7 +1,7 @@
-#include "game/cli/Replay.h"
+#include "app/Replay.h"
 
-#include "game/cli/CliError.h"
-#include "game/cli/InputScript.h"
+#include "app/CliError.h"
+#include "app/InputScript.h"
 #include "platform/TextFile.h"
 
 #include <cerrno>
@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace yr::cli {
+namespace yr::app {
 
 namespace {
 
@@ -124,4 +124,4 @@ void TReplayWriter::WriteLine(const std::string& line) {
     out_.flush();
 }
 
-} // namespace yr::cli
+} // namespace yr::app

@@ -13,7 +13,7 @@
 // cleanly after tick T; a replay cut short by a crash has none and is still valid. A click or
 // Alt+Enter in the moment between the last tick and the window closing is written for tick
 // T + 1, which never comes, so it never plays back either.
-#include "game/cli/InputEvents.h"
+#include "app/InputEvents.h"
 
 #include <cstdint>
 #include <fstream>
@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-namespace yr::cli {
+namespace yr::app {
 
 inline constexpr std::string_view kReplayFormatLine = "yulerunner replay 1";
 
@@ -59,4 +59,4 @@ private:
     bool finished_ = false;
 };
 
-} // namespace yr::cli
+} // namespace yr::app

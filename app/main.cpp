@@ -1,13 +1,13 @@
 // Program entry: read the command line, then run the game in its window, a headless run, or the
 // level checker. With no arguments it is the game exactly as it has always started.
 #include "game/Unit1.h"
-#include "game/cli/CliError.h"
-#include "game/cli/CommandLine.h"
-#include "game/cli/FedInput.h"
-#include "game/cli/Headless.h"
-#include "game/cli/LevelCheck.h"
-#include "game/cli/Replay.h"
-#include "game/cli/WindowSession.h"
+#include "app/CliError.h"
+#include "app/CommandLine.h"
+#include "app/FedInput.h"
+#include "app/Headless.h"
+#include "app/LevelCheck.h"
+#include "app/Replay.h"
+#include "app/WindowSession.h"
 #include "platform/Convert.h"
 #include "platform/Errors.h"
 #include "platform/Random.h"
@@ -24,7 +24,7 @@
 namespace {
 
 using namespace yr;
-using namespace yr::cli;
+using namespace yr::app;
 
 void Report(const std::string& message) { std::fprintf(stderr, "yulerunner: %s\n", message.c_str()); }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace yr::cli {
+namespace yr::app {
 
 enum class TMode { Game, Headless, Check, Help, Version };
 
@@ -32,4 +32,4 @@ struct TCommandLine {
 // The line that follows an argument error.
 inline constexpr std::string_view kUsageHint = "Try 'yulerunner --help' for more information.";
 
-} // namespace yr::cli
+} // namespace yr::app

@@ -1,11 +1,11 @@
-#include "game/cli/Headless.h"
+#include "app/Headless.h"
 
 #include "game/Unit1.h"
-#include "game/cli/CliError.h"
-#include "game/cli/InputApplier.h"
-#include "game/cli/InputScript.h"
-#include "game/cli/Replay.h"
-#include "game/cli/Trace.h"
+#include "app/CliError.h"
+#include "app/InputApplier.h"
+#include "app/InputScript.h"
+#include "app/Replay.h"
+#include "app/Trace.h"
 #include "platform/BmpReader.h"
 #include "platform/Convert.h"
 #include "platform/Errors.h"
@@ -16,7 +16,7 @@
 #include <filesystem>
 #include <memory>
 
-namespace yr::cli {
+namespace yr::app {
 
 namespace {
 
@@ -105,4 +105,4 @@ int RunHeadless(const THeadlessOptions& options, ITextRenderer* text) {
     return status;
 }
 
-} // namespace yr::cli
+} // namespace yr::app

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace yr::cli {
+namespace yr::app {
 
 // The four direction states the game reads from the input component, one bit each.
 enum TDirectionBit : std::uint8_t { dbUp = 1, dbDown = 2, dbLeft = 4, dbRight = 8 };
@@ -57,4 +57,4 @@ private:
     std::size_t next_ = 0;
 };
 
-} // namespace yr::cli
+} // namespace yr::app

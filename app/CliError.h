@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace yr::cli {
+namespace yr::app {
 
 class ECliError : public std::runtime_error {
 public:
@@ -18,4 +18,4 @@ public:
     return file + ":" + std::to_string(line) + ": " + message;
 }
 
-} // namespace yr::cli
+} // namespace yr::app

@@ -1,10 +1,10 @@
 #pragma once
 // Input scripts for headless runs: events by tick, one a line, '#' starting a comment.
-#include "game/cli/InputEvents.h"
+#include "app/InputEvents.h"
 
 #include <string>
 
-namespace yr::cli {
+namespace yr::app {
 
 // Parses the text of a script; `file` names it in error messages.
 [[nodiscard]] TInputEvents ParseInputScript(const std::string& text, const std::string& file);
@@ -15,4 +15,4 @@ namespace yr::cli {
 // The file's lines, or ECliError naming what the file is for and why it cannot be read.
 [[nodiscard]] std::vector<std::string> ReadLinesOf(const std::string& file, const std::string& what);
 
-} // namespace yr::cli
+} // namespace yr::app

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace yr::cli {
+namespace yr::app {
 
 struct TLevelProblem {
     std::int32_t Line = 0; // 1 for the file's first line
@@ -31,4 +31,4 @@ struct TLevelCheck {
 // the read error to `err`, and gives the exit status: 0 no problems, 1 problems, 2 unreadable.
 [[nodiscard]] int RunLevelCheck(const std::string& levelFile, std::ostream& out, std::ostream& err);
 
-} // namespace yr::cli
+} // namespace yr::app

@@ -1,6 +1,6 @@
-#include "game/cli/Trace.h"
+#include "app/Trace.h"
 
-#include "game/cli/CliError.h"
+#include "app/CliError.h"
 
 #include <array>
 #include <cerrno>
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-namespace yr::cli {
+namespace yr::app {
 
 namespace {
 
@@ -137,4 +137,4 @@ bool TTraceWriter::Close() {
     return ok;
 }
 
-} // namespace yr::cli
+} // namespace yr::app

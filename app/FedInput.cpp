@@ -1,8 +1,8 @@
-#include "game/cli/FedInput.h"
+#include "app/FedInput.h"
 
 #include <array>
 
-namespace yr::cli {
+namespace yr::app {
 
 namespace {
 
@@ -36,4 +36,4 @@ TTickInput SnapshotDevices(const IKeyboard& keyboard, const IPointer& pointer, c
     return input;
 }
 
-} // namespace yr::cli
+} // namespace yr::app

@@ -1,6 +1,6 @@
-#include "game/cli/WindowSession.h"
+#include "app/WindowSession.h"
 
-namespace yr::cli {
+namespace yr::app {
 
 TWindowSession::TWindowSession(TForm1& form, TFedKeyboard& keyboard, TFedPointer& pointer,
                                const IKeyboard* liveKeyboard, const IPointer* livePointer, TReplayWriter* recorder,
@@ -87,4 +87,4 @@ void TWindowSession::FollowFormTimer() {
     clock_.SetInterval(formTimer.Interval());
 }
 
-} // namespace yr::cli
+} // namespace yr::app

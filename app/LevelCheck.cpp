@@ -1,4 +1,4 @@
-#include "game/cli/LevelCheck.h"
+#include "app/LevelCheck.h"
 
 #include "game/Unit1.h"
 
@@ -22,7 +22,7 @@
 
 namespace fs = std::filesystem;
 
-namespace yr::cli {
+namespace yr::app {
 
 namespace {
 
@@ -346,4 +346,4 @@ int RunLevelCheck(const std::string& levelFile, std::ostream& out, std::ostream&
     return check.Problems.empty() ? 0 : 1;
 }
 
-} // namespace yr::cli
+} // namespace yr::app

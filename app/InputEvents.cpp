@@ -1,12 +1,12 @@
-#include "game/cli/InputEvents.h"
+#include "app/InputEvents.h"
 
-#include "game/cli/CliError.h"
+#include "app/CliError.h"
 
 #include <array>
 #include <charconv>
 #include <limits>
 
-namespace yr::cli {
+namespace yr::app {
 
 namespace {
 
@@ -156,4 +156,4 @@ const TInputEvent* TEventCursor::NextAt(std::int64_t tick) {
     return &events_[next_++];
 }
 
-} // namespace yr::cli
+} // namespace yr::app
