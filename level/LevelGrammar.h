@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -32,6 +33,11 @@ inline constexpr std::array<TLevelKeyName, 6> kLevelKeys{{{TLevelKey::Rect, "Rec
 
 // The fields of a list value: the value without its last character, cut at every ',' and ';'.
 [[nodiscard]] std::vector<std::string> SplitListValue(const std::string& value);
+
+// A number as the game's decimal conversion (StrToInt) reads it: blanks and tabs, an optional
+// sign, then digits only, within 32 signed bits. Empty where that conversion raises its error;
+// the reader meets thousands of bad numbers in a broken file and must not pay for a throw each.
+[[nodiscard]] std::optional<std::int32_t> ReadLevelNumber(std::string_view text);
 
 // The one record that carries each "Ghost:" line; a line that lacks a field keeps the
 // previous line's value for it.

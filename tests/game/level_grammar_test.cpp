@@ -1,12 +1,16 @@
 // The level grammar read from memory: what each line gives, and every problem on its line, in
 // the order a reader going down the file meets them.
 #include "level/LevelGrammar.h"
+#include "platform/Convert.h"
+#include "platform/Errors.h"
 #include "platform/TextFile.h"
 
 #include <gtest/gtest.h>
 
 namespace yr {
 namespace {
+
+using namespace std::string_literals;
 
 constexpr TLevelSeverity E = TLevelSeverity::Error;
 constexpr TLevelSeverity W = TLevelSeverity::Warning;
@@ -52,6 +56,8 @@ TEST(LevelGrammar, ReportsEveryProblemOnItsLineInReadingOrder) {
           {2, "'y' is not a valid integer value", E}}},
         {"keys only at the very start, any case", "maze.bmp\n Rect:x\nrect:1,2,3,x;\nGHOST:a.bmp,1,2;\n",
          {{3, "'x' is not a valid integer value", E}}},
+        {"a NUL byte ends a conversion message, not a list warning", "maze.bmp\nPowerUp:1\0x\nRect:1,2,3,4\0"s,
+         {{2, "'1", E}, {3, "the list does not end with ';', so its last character '\0' is not read"s, W}}},
         {"one past the largest number", "maze.bmp\nPowerUp:2147483648\nPowerUp:-2147483648\n",
          {{2, "'2147483648' is not a valid integer value", E}}},
     };
@@ -121,6 +127,29 @@ TEST(LevelGrammar, TheFirstErrorPassesOverWarnings) {
     ASSERT_NE(error, nullptr);
     EXPECT_EQ(*error, (TLevelProblem{4, "'x' is not a valid integer value", E}));
     EXPECT_EQ(Parse("maze.bmp\nRect:1,2,3,45\n").FirstError(), nullptr);
+}
+
+// The grammar reads numbers itself, without the cost of a raised error per bad one; it must
+// accept and refuse exactly what the game's conversion does, and word the refusal the same.
+TEST(LevelGrammar, ReadsNumbersAsTheGamesConversionDoes) {
+    const std::string texts[] = {"0",   "-0",        "+7",          " \t-12",      "007",         "2147483647",
+                                 "-2147483648", "2147483648", "-2147483649", "99999999999999999999",
+                                 "",    " ",         "\t",          "+",           "-",           "+-1",
+                                 "1 ",  "1e2",       "0x10",        "12a",         "\xef\xbc\x91", " +5"};
+    for (const std::string& text : texts) {
+        SCOPED_TRACE("'" + text + "'");
+        const std::optional<std::int32_t> read = ReadLevelNumber(text);
+        const TLevelDescription level = Parse("maze.bmp\nPowerUpTimer:" + text + "\n");
+        try {
+            const std::int32_t converted = StrToInt(text);
+            EXPECT_EQ(read, converted);
+            EXPECT_EQ(level.PowerUpTimer.Value, converted);
+            EXPECT_TRUE(level.Problems.empty()) << Show(level.Problems);
+        } catch (const EPlatformError& e) {
+            EXPECT_EQ(read, std::nullopt);
+            EXPECT_EQ(level.Problems, (std::vector<TLevelProblem>{{2, e.what(), E}}));
+        }
+    }
 }
 
 TEST(SplitListValue, DropsTheLastCharacterAndCutsAtCommasAndSemicolons) {

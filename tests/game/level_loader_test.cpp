@@ -98,6 +98,7 @@ TEST_F(LevelLoader, ErrorsNameTheLineAndStopThere) {
         {"a one-digit presents value without ';'", "Presents:5\n", 2, "'' is not a valid integer value", 0},
         {"a blank after a single presents number", "Presents:5; \n", 2, "'' is not a valid integer value", 0},
         {"letters in a wall", "Rect:1,2,x,4;\n", 2, "'x' is not a valid integer value", 0},
+        {"a wall's numbers read left to right", "Rect:1,a,3,b;\n", 2, "'a' is not a valid integer value", 0},
         {"ghosts before the error stay", "Ghost:1.bmp,1,1;\nGhost:2.bmp,a,1;\nGhost:1.bmp,5,5;\n", 3,
          "'a' is not a valid integer value", 1},
         {"a number too large", "PowerUpDuration:99999999999\n", 2, "'99999999999' is not a valid integer value", 0},
