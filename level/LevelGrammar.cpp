@@ -3,6 +3,7 @@
 #include "platform/Convert.h"
 
 #include <algorithm>
+#include <cctype>
 #include <limits>
 
 namespace yr {
@@ -32,8 +33,12 @@ std::vector<std::string> SplitListValue(const std::string& value) {
 }
 
 const TLevelKeyName* MatchLevelKey(std::string_view line) {
+    // Most lines of a level are comments; one look at the first letter settles nearly all of them.
+    if (line.empty()) return nullptr;
+    const int first = std::tolower(static_cast<unsigned char>(line.front()));
     for (const TLevelKeyName& key : kLevelKeys)
-        if (StartsText(key.Name, line)) return &key;
+        if (std::tolower(static_cast<unsigned char>(key.Name.front())) == first && StartsText(key.Name, line))
+            return &key;
     return nullptr;
 }
 
@@ -113,8 +118,14 @@ private:
     std::optional<std::int32_t> Number(std::string_view text) {
         const std::optional<std::int32_t> number = ReadLevelNumber(text);
         if (!number) {
-            const std::string message = "'" + std::string(text) + "' is not a valid integer value";
-            Problem(message.substr(0, message.find('\0')), TLevelSeverity::Error);
+            constexpr std::string_view kNotANumber = "' is not a valid integer value";
+            const std::size_t nul = text.find('\0');
+            std::string message;
+            message.reserve(text.size() + kNotANumber.size() + 1);
+            message += '\'';
+            message += text.substr(0, nul);
+            if (nul == std::string_view::npos) message += kNotANumber;
+            Problem(std::move(message), TLevelSeverity::Error);
             read_ = false;
         }
         return number;
