@@ -4,6 +4,7 @@
 #include "app/CliError.h"
 #include "app/CommandLine.h"
 #include "app/FedInput.h"
+#include "app/GameFiles.h"
 #include "app/Headless.h"
 #include "app/LevelCheck.h"
 #include "app/Replay.h"
@@ -28,7 +29,7 @@ using namespace yr::app;
 
 void Report(const std::string& message) { std::fprintf(stderr, "yulerunner: %s\n", message.c_str()); }
 
-int RunHeadlessMode(const TCommandLine& cl) {
+int RunHeadlessMode(const TCommandLine& cl, const TGameFiles& files) {
     THeadlessOptions options;
     options.Ticks = *cl.Ticks;
     options.InputFile = cl.Input;
@@ -37,6 +38,9 @@ int RunHeadlessMode(const TCommandLine& cl) {
     options.TraceFile = cl.Trace;
     options.ScreenshotFile = cl.Screenshot;
     options.Seed = cl.Seed;
+    options.LevelFile = files.Level.File;
+    options.DataDir = files.DataDir;
+    options.StartDir = files.Level.StartDir;
     // Text only shows in the picture; a run without one needs no fonts.
     std::unique_ptr<sdl::TtfTextRenderer> text;
     if (cl.Screenshot) {
@@ -50,7 +54,7 @@ int RunHeadlessMode(const TCommandLine& cl) {
     return RunHeadless(options, text.get());
 }
 
-int RunGame(const TCommandLine& cl) {
+int RunGame(const TCommandLine& cl, const TGameFiles& files) {
     // Every file the options name is settled before the window opens (and before loading the
     // level moves the current directory), so a wrong name never flashes a window.
     std::optional<TReplay> replay;
@@ -88,6 +92,9 @@ int RunGame(const TCommandLine& cl) {
     TFormServices services{platform->Display(), keyboard,           pointer,    &platform->Text(),
                            platform->Errors(),  seed,               UserThousandsSeparator()};
     services.StartFullScreen = !cl.Window;
+    services.LevelFile = files.Level.File;
+    services.DataDir = files.DataDir;
+    services.StartDir = files.Level.StartDir;
     TForm1 form(std::move(services));
     try {
         form.FormCreate();
@@ -129,9 +136,21 @@ int main(int argc, char** argv) {
     switch (cl.Mode) {
     case TMode::Help: std::fputs(HelpText().c_str(), stdout); return 0;
     case TMode::Version: std::fputs(VersionText().c_str(), stdout); return 0;
-    case TMode::Check: return RunLevelCheck(cl.CheckFile, std::cout, std::cerr);
-    case TMode::Headless: return RunHeadlessMode(cl);
-    case TMode::Game: break;
+    default: break;
     }
-    return RunGame(cl);
+    TGameFiles files;
+    try {
+        files = FindGameFiles(cl);
+    } catch (const EGameFilesError& e) {
+        std::fprintf(stderr, "yulerunner: %s\n", e.what());
+        if (e.Status == 2) std::fprintf(stderr, "%s\n", std::string(kUsageHint).c_str());
+        return e.Status;
+    }
+    switch (cl.Mode) {
+    case TMode::ListLevels: std::fputs(LevelListText(ShippedLevels(files.DataDir), files.DataDir).c_str(), stdout); return 0;
+    case TMode::Check: return RunLevelCheck(files.Level.Shown, std::cout, std::cerr, files.DataDir);
+    case TMode::Headless: return RunHeadlessMode(cl, files);
+    default: break;
+    }
+    return RunGame(cl, files);
 }
