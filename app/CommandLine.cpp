@@ -63,7 +63,8 @@ void SetLevel(TCommandLine& c, const std::string& level, bool byOption) {
 void Validate(const TCommandLine& c, bool headless, bool check, bool list) {
     const bool window = c.Window;
     const bool anyOther = window || c.Seed || c.Record || c.Replay || c.Ticks || c.Input || c.Trace || c.Screenshot;
-    if (list && (headless || check || anyOther || c.Level)) throw ECliError("'--list-levels' takes no other options but '--data'");
+    if (list && (headless || check || anyOther || c.Level))
+        throw ECliError("'--list-levels' takes no other options but '--data'");
     if (check && (headless || anyOther)) throw ECliError("'--check' takes no other options but a level and '--data'");
     if (c.Record && c.Replay) throw ECliError("'--record' and '--replay' cannot be used together");
     if (headless) {

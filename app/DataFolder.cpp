@@ -39,7 +39,8 @@ std::vector<TDataPlace> DataPlaces(const std::optional<std::string>& dataOption,
         if (!listed) places.push_back({normal, why});
     };
     add(programDir, "beside the program");
-    if (!programDir.empty()) add((fs::path(programDir) / ".." / "share" / "yulerunner").string(), "installed beside the program");
+    if (!programDir.empty())
+        add((fs::path(programDir) / ".." / "share" / "yulerunner").string(), "installed beside the program");
     add(installedDataDir, "where this build installs its data");
     return places;
 }

@@ -13,9 +13,12 @@ TGameFiles FindGameFiles(const TCommandLine& cl) {
     const std::optional<std::string> dataDir = ChooseDataFolder(places, HoldsGameData);
     if (!dataDir) throw EGameFilesError(1, NoDataFolderMessage(places));
 
-    // Absolute, since the game's lookups run from the level's folder, not from here.
+    // Absolute, since the game's lookups run from the level's folder, not from here; and without
+    // a trailing slash, so it compares equal to a level's folder.
     std::error_code ec;
-    TGameFiles files{std::filesystem::absolute(*dataDir, ec).lexically_normal().string(), {}};
+    std::filesystem::path dir = std::filesystem::absolute(*dataDir, ec).lexically_normal();
+    if (!dir.has_filename()) dir = dir.parent_path();
+    TGameFiles files{dir.string(), {}};
     if (!cl.Level) {
         files.Level = DefaultLevel(files.DataDir, GetCurrentDir());
         return files;

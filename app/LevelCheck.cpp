@@ -30,7 +30,10 @@ constexpr std::int32_t kMazeWidth = 640;
 constexpr std::int32_t kMazeHeight = 480;
 constexpr std::int32_t kStripWidth = kSpriteSize * kFrameCount;
 
-std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string Quoted(std::string_view s) {
+    std::string text(1, '"');
+    return text.append(s) + '"';
+}
 std::string Size(std::int32_t w, std::int32_t h) { return std::to_string(w) + " x " + std::to_string(h); }
 
 struct TPicture {
@@ -45,7 +48,8 @@ struct TPicture {
 // game. Names are resolved like the game's (backslashes, letter case).
 class TPictureFinder {
 public:
-    TPictureFinder(fs::path levelDir, fs::path dataDir) : levelDir_(std::move(levelDir)), dataDir_(std::move(dataDir)) {}
+    TPictureFinder(fs::path levelDir, fs::path dataDir)
+        : levelDir_(std::move(levelDir)), dataDir_(std::move(dataDir)) {}
 
     const TPicture& Look(const std::string& name) {
         const fs::path& dir = Current();
@@ -319,7 +323,8 @@ fs::path LevelDir(const std::string& levelFile) {
 
 fs::path DataDirOrCwd(const std::string& dataDir) {
     std::error_code ec;
-    return (dataDir.empty() ? fs::current_path(ec) : fs::absolute(dataDir, ec)).lexically_normal();
+    const fs::path dir = (dataDir.empty() ? fs::current_path(ec) : fs::absolute(dataDir, ec)).lexically_normal();
+    return dir.has_filename() ? dir : dir.parent_path(); // "data/" is "data"
 }
 
 } // namespace

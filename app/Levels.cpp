@@ -94,7 +94,8 @@ std::string LevelDescription(const std::vector<std::string>& lines) {
 }
 
 std::string LevelListText(const std::vector<TLevelInfo>& levels, const std::string& dataDir) {
-    if (levels.empty()) return "No levels besides the game's own in " + (fs::path(dataDir) / kLevelsFolder).string() + "\n";
+    if (levels.empty())
+        return "No levels besides the game's own in " + (fs::path(dataDir) / kLevelsFolder).string() + "\n";
     std::size_t width = 0;
     for (const TLevelInfo& level : levels) width = std::max(width, level.Name.size());
     std::string text;

@@ -147,7 +147,9 @@ int main(int argc, char** argv) {
         return e.Status;
     }
     switch (cl.Mode) {
-    case TMode::ListLevels: std::fputs(LevelListText(ShippedLevels(files.DataDir), files.DataDir).c_str(), stdout); return 0;
+    case TMode::ListLevels:
+        std::fputs(LevelListText(ShippedLevels(files.DataDir), files.DataDir).c_str(), stdout);
+        return 0;
     case TMode::Check: return RunLevelCheck(files.Level.Shown, std::cout, std::cerr, files.DataDir);
     case TMode::Headless: return RunHeadlessMode(cl, files);
     default: break;

@@ -31,8 +31,14 @@ RunResult RunIn(const fs::path& cwd, const fs::path& scratch, const std::string&
                 const std::vector<std::string>& args) {
     std::string command = "cd " + ShellQuoted(cwd.string()) +
                           " && env -u DISPLAY -u WAYLAND_DISPLAY YR_NO_MESSAGE_BOX=1 " + ShellQuoted(program);
-    for (const std::string& a : args) command += " " + ShellQuoted(a);
-    command += " >" + ShellQuoted((scratch / ".out").string()) + " 2>" + ShellQuoted((scratch / ".err").string());
+    for (const std::string& a : args) {
+        command += ' ';
+        command += ShellQuoted(a);
+    }
+    command += " >";
+    command += ShellQuoted((scratch / ".out").string());
+    command += " 2>";
+    command += ShellQuoted((scratch / ".err").string());
     const int raw = std::system(command.c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(scratch / ".out"), Slurp(scratch / ".err")};
 }
@@ -116,6 +122,10 @@ TEST_F(CliLevels, TheGamesOwnLevelPlaysAndChecksFromAnyFolder) {
     const RunResult check = Run({"--check"}, "/");
     EXPECT_EQ(check.Status, 0) << check.Err;
     EXPECT_EQ(check.Out, (DataDir() / "Map.map").string() + ": no problems found\n");
+    // The same folder named with a trailing slash, relative to where the game starts.
+    const RunResult named = Run({"--data", DataDir().lexically_relative("/").string() + "/", "--check"}, "/");
+    EXPECT_EQ(named.Status, 0) << named.Err;
+    EXPECT_EQ(named.Out, check.Out);
 }
 
 TEST_F(CliLevels, WithoutItsDataTheGameSaysWhereItLookedAndEndsWithStatusOne) {
@@ -151,7 +161,8 @@ TEST_F(CliLevels, PlaysALevelOfThePlayersOwnFromItsFolder) {
     fs::copy_file(DataDir() / "2.bmp", dir.Path() / "mine" / "2.bmp");
     const RunResult check = Run({"--check", "mine/Mine.map"});
     EXPECT_EQ(check.Status, 0) << check.Out;
-    const RunResult run = Run({"--headless", "--ticks", "400", "--seed", "4", "--trace", "mine.jsonl", "mine/Mine.map"});
+    const RunResult run =
+        Run({"--headless", "--ticks", "400", "--seed", "4", "--trace", "mine.jsonl", "mine/Mine.map"});
     ASSERT_EQ(run.Status, 0) << run.Err;
     const std::vector<Json> ticks = Trace("mine.jsonl");
     ASSERT_EQ(ticks.size(), 400u);
