@@ -13,7 +13,7 @@ file(MAKE_DIRECTORY "${root}/games")
 file(RENAME "${root}/${CPACK_YR_GAME}" "${root}/games/${name}")
 file(GLOB left "${root}/bin/*")
 if(NOT left)
-  file(REMOVE "${root}/bin")
+  file(REMOVE_RECURSE "${root}/bin")
 endif()
 
 foreach(file IN LISTS CPACK_YR_COMPRESS)

@@ -29,6 +29,7 @@ for path in ./usr/games/yulerunner ./usr/share/yulerunner/Map.map ./usr/share/ma
     ./usr/share/doc/yulerunner/copyright ./usr/share/doc/yulerunner/changelog.gz; do
     grep -qx "$path" "$work/contents" || fail "the package lacks $path"
 done
+! grep -q '^./usr/bin/' "$work/contents" || fail "the package still has a usr/bin: $(grep '^./usr/bin/' "$work/contents")"
 
 lintian --fail-on error --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 || lintian_status=$?
 echo "lintian:"
