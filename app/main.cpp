@@ -12,6 +12,7 @@
 #include "platform/Errors.h"
 #include "platform/Random.h"
 #include "platform/sdl/SdlPlatform.h"
+#include "platform/sdl/WindowScale.h"
 
 #include <cstdio>
 #include <exception>
@@ -78,6 +79,8 @@ int RunGame(const TCommandLine& cl) {
         Report(e.what());
         return 1;
     }
+    static_assert(kScaleAuto == sdl::kAutoWindowScale && kMaxScale == sdl::kMaxWindowScale);
+    if (cl.Scale) platform->SetWindowScale(*cl.Scale);
     // A recording or a replay puts itself between the devices and the game; otherwise the game
     // reads the devices directly, as it always has.
     TFedKeyboard fedKeyboard;
