@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
 #include <iterator>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -89,16 +91,22 @@ TEST(CliHostile, OutputPathsThatCannotBeFilesAreRefusedWithStatus2) {
 }
 
 TEST(CliHostile, AScreenshotThatCannotBeWrittenLeavesTheOldOneWhole) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into a read-only folder anyway";
     const GameFolder folder(kLevel);
-    std::filesystem::create_directory(folder.Path() / "shots");
-    folder.WriteText("shots/s.bmp", "an older picture");
-    std::filesystem::permissions(folder.Path() / "shots", std::filesystem::perms::owner_read |
-                                                              std::filesystem::perms::owner_exec);
-    const RunResult r = folder.Run({"--headless", "--ticks", "2", "--screenshot", "shots/s.bmp"});
-    std::filesystem::permissions(folder.Path() / "shots", std::filesystem::perms::owner_all);
+    folder.WriteText("s.bmp", "an older picture");
+    // A file-size limit makes the write fail part way, for root too; the game inherits it.
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const rlimit small{64 * 1024, old.rlim_max};
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const RunResult r = folder.Run({"--headless", "--ticks", "2", "--screenshot", "s.bmp"});
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
     EXPECT_EQ(r.Status, 1);
-    EXPECT_EQ(ReadAll(folder.Path() / "shots/s.bmp"), "an older picture");
+    EXPECT_NE(r.Err.find("s.bmp: cannot write the file"), std::string::npos) << r.Err;
+    EXPECT_EQ(ReadAll(folder.Path() / "s.bmp"), "an older picture");
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+        EXPECT_EQ(entry.path().filename().string().find(".part-"), std::string::npos) << entry.path();
 }
 
 TEST(CliHostile, AScreenshotReplacesTheOldFileWithNoTemporaryLeftBehind) {
