@@ -176,5 +176,22 @@ TEST(CliHostile, AFormatLineWithStrayBlanksSaysSo) {
     EXPECT_NE(r.Err.find("no blanks or tabs"), std::string::npos) << r.Err;
 }
 
+TEST(CliHostile, NumbersAtTheEndsOf32BitsStayDefined) {
+    // The lowest present count, with presents that run out: the count must not wrap.
+    const GameFolder low("maze.bmp\nPresents:-2147483648,0;\nPowerUp:1\nPowerUpTimer:2\nPowerUpDuration:2\n");
+    const RunResult r = low.Run({"--headless", "--ticks", "200", "--seed", "4", "--trace", "t.jsonl"});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    const std::vector<std::string> lines = low.Lines("t.jsonl");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().find("\"presentsTotal\":-2147483648"), std::string::npos) << lines.back();
+
+    // A scripted pointer near the end of 32 bits is refused before the game runs.
+    const GameFolder far(kLevel);
+    far.WriteText("far.txt", "1 mouse 2147483620 100\n5 click\n");
+    const RunResult f = far.Run({"--headless", "--ticks", "10", "--input", "far.txt"});
+    EXPECT_EQ(f.Status, 2);
+    EXPECT_NE(f.Err.find("far.txt:1:"), std::string::npos) << f.Err;
+}
+
 } // namespace
 } // namespace yr::app::test
