@@ -3,6 +3,7 @@
 #include "app/CliError.h"
 
 #include <charconv>
+#include <string>
 
 #ifndef YR_VERSION
 #define YR_VERSION "0.0.0"
@@ -12,7 +13,10 @@ namespace yr::app {
 
 namespace {
 
-std::string Quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
+std::string Quoted(std::string_view s) {
+    std::string text(1, '\'');
+    return text.append(s) + '\'';
+}
 
 template <typename T> T WholeNumber(std::string_view option, std::string_view text, std::string_view range) {
     T value{};
@@ -20,6 +24,17 @@ template <typename T> T WholeNumber(std::string_view option, std::string_view te
     const auto [ptr, ec] = std::from_chars(text.data(), end, value);
     if (text.empty() || text.front() == '-' || ec != std::errc() || ptr != end)
         throw ECliError("option " + Quoted(option) + " needs " + std::string(range) + ", found " + Quoted(text));
+    return value;
+}
+
+std::int32_t ScaleFactor(std::string_view option, std::string_view text) {
+    if (text == "auto") return kScaleAuto;
+    std::int32_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc() || ptr != end || value < 1 || value > kMaxScale)
+        throw ECliError("option " + Quoted(option) + " needs a whole factor from 1 to " + std::to_string(kMaxScale) +
+                        " or 'auto', found " + Quoted(text));
     return value;
 }
 
@@ -62,7 +77,8 @@ void SetLevel(TCommandLine& c, const std::string& level, bool byOption) {
 
 void Validate(const TCommandLine& c, bool headless, bool check, bool list) {
     const bool window = c.Window;
-    const bool anyOther = window || c.Seed || c.Record || c.Replay || c.Ticks || c.Input || c.Trace || c.Screenshot;
+    const bool anyOther =
+        window || c.Scale || c.Seed || c.Record || c.Replay || c.Ticks || c.Input || c.Trace || c.Screenshot;
     if (list && (headless || check || anyOther || c.Level))
         throw ECliError("'--list-levels' takes no other options but '--data'");
     if (check && (headless || anyOther)) throw ECliError("'--check' takes no other options but a level and '--data'");
@@ -70,6 +86,7 @@ void Validate(const TCommandLine& c, bool headless, bool check, bool list) {
     if (headless) {
         if (!c.Ticks) throw ECliError("'--headless' needs '--ticks N', the number of ticks to run");
         if (window) throw ECliError("'--window' has no meaning with '--headless'");
+        if (c.Scale) throw ECliError("'--scale' has no meaning with '--headless'");
         if (c.Input && c.Replay) throw ECliError("'--input' and '--replay' cannot be used together");
         return;
     }
@@ -103,6 +120,8 @@ TCommandLine ParseCommandLine(std::span<const std::string> args) {
         if (arg == "--window") {
             if (c.Window) throw ECliError("option '--window' is given twice");
             c.Window = true;
+        } else if (arg == "--scale") {
+            SetOnce(c.Scale, arg, ScaleFactor(arg, reader.Value(arg)));
         } else if (arg == "--headless") {
             if (headless) throw ECliError("option '--headless' is given twice");
             headless = true;
@@ -155,6 +174,9 @@ beside it first, then among the game's own files.
 Playing:
   --window             start in a 640 x 480 window instead of full screen
                        (Alt+Enter still switches between the two)
+  --scale N|auto       make the window N times 640 x 480 (N from 1 to 8), every
+                       pixel a sharp N x N square; 'auto' takes the largest N
+                       that fits the desktop with room to spare
   --seed N             seed the random generator with N (0 to 18446744073709551615)
                        instead of the clock, so the same inputs give the same game
   --record FILE        write a replay of this game to FILE: the seed and every
