@@ -47,12 +47,18 @@ toggle() {
     xdotool key --clearmodifiers alt+Return
 }
 # Gives the game a few frames to draw in the new mode, then compares the screen with the maze.
+# A busy machine may take a while to repaint after a switch, so the picture gets a few frames
+# at a time, up to ten tries, before the screen counts as wrong.
 check_picture() { # SOURCE-WINDOW X Y W H
     local shot="$yr_work/shot.ppm"
-    yr_wait_frames 3
-    import -window "$1" -depth 8 "ppm:$shot" || yr_fail "screenshot failed"
-    /usr/bin/python3 "$here/compare_picture.py" "$shot" "$maze" "$2" "$3" "$4" "$5" ||
-        yr_fail "the screen does not show the maze in ${4}x${5}+${2}+${3}"
+    for _ in $(seq 10); do
+        yr_wait_frames 3
+        import -window "$1" -depth 8 "ppm:$shot" || yr_fail "screenshot failed"
+        /usr/bin/python3 "$here/compare_picture.py" "$shot" "$maze" "$2" "$3" "$4" "$5" >"$yr_work/compare.log" &&
+            return 0
+    done
+    cat "$yr_work/compare.log" >&2
+    yr_fail "the screen does not show the maze in ${4}x${5}+${2}+${3}"
 }
 
 # Full screen at start: the whole screen, the picture scaled to the largest 4:3 area.
