@@ -61,11 +61,6 @@ int RunGame(const TCommandLine& cl) {
             replay = ReadReplay(*cl.Replay);
             if (!seed) seed = replay->Seed;
         }
-        if (cl.Record) {
-            // A recording needs its seed written down, so it cannot be left to start-up.
-            if (!seed) seed = ClockSeed();
-            recorder = std::make_unique<TReplayWriter>(*cl.Record, *seed);
-        }
     } catch (const ECliError& e) {
         Report(e.what());
         return 2;
@@ -77,6 +72,18 @@ int RunGame(const TCommandLine& cl) {
     } catch (const std::exception& e) {
         Report(e.what());
         return 1;
+    }
+    // Only once there is a display: a game nobody can see leaves no recording behind, and an
+    // earlier recording of the same name is not emptied.
+    try {
+        if (cl.Record) {
+            // A recording needs its seed written down, so it cannot be left to start-up.
+            if (!seed) seed = ClockSeed();
+            recorder = std::make_unique<TReplayWriter>(*cl.Record, *seed);
+        }
+    } catch (const ECliError& e) {
+        Report(e.what());
+        return 2;
     }
     // A recording or a replay puts itself between the devices and the game; otherwise the game
     // reads the devices directly, as it always has.
