@@ -1,7 +1,8 @@
 #pragma once
-// A window timer: while Enabled, OnTimer runs every Interval milliseconds. The message loop
-// (real or headless) owns the clock; this object only holds the settings. Setting OnTimer or
-// Interval restarts the period, which the loop notices through Generation().
+// A window timer: while Enabled, OnTimer runs every Interval milliseconds. It holds only the
+// settings: the game's runner fires it, and whatever drives the clock (the message loop, a
+// headless run) follows its period. Setting OnTimer or Interval, or turning it on or off,
+// restarts the period, which the driver notices through Generation().
 #include <cstdint>
 #include <functional>
 

@@ -50,7 +50,7 @@ struct SdlPlatform::Impl {
         },
         [this] { return display.Window() != nullptr && !MessageBoxesSuppressed(); },
         WriteToStderr};
-    MessageLoop loop{display, errors};
+    MessageLoop loop{display};
 };
 
 SdlPlatform::SdlPlatform() : impl_(std::make_unique<Impl>()) {}
@@ -62,6 +62,6 @@ IPointer& SdlPlatform::Pointer() { return impl_->pointer; }
 ITextRenderer& SdlPlatform::Text() { return impl_->text; }
 IErrorSink& SdlPlatform::Errors() { return impl_->errors; }
 
-int SdlPlatform::Run(IFormEvents& form) { return impl_->loop.Run(form); }
+int SdlPlatform::Run(ITickTarget& game) { return impl_->loop.Run(game); }
 
 } // namespace yr::sdl

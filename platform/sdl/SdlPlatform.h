@@ -29,8 +29,9 @@ public:
     [[nodiscard]] ITextRenderer& Text();
     [[nodiscard]] IErrorSink& Errors();
 
-    // The message loop, until the window is closed; returns the process exit code (0).
-    int Run(IFormEvents& form);
+    // The message loop driving `game`, until the window is closed; returns the process exit
+    // code (0).
+    int Run(ITickTarget& game);
 
 private:
     struct Impl;
