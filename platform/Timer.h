@@ -24,11 +24,10 @@ public:
         onTimer_ = std::move(handler);
         ++generation_;
     }
-    [[nodiscard]] const std::function<void()>& OnTimer() const { return onTimer_; }
     // Changes whenever the period has to start again.
     [[nodiscard]] std::uint64_t Generation() const { return generation_; }
 
-    // Runs the handler once if the timer is enabled.
+    // Runs the handler once if the timer is enabled. The game's runner is its one caller.
     void Fire() const {
         if (enabled_ && onTimer_) onTimer_();
     }

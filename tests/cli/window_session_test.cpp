@@ -196,6 +196,30 @@ TEST_F(WindowSession, TheClockFollowsTheFormsTimerAndKeepsCountingThroughAGameOv
     EXPECT_FALSE(game.form.GameOverMessage.empty()) << "the ghost still touches the player";
 }
 
+TEST_F(WindowSession, OnlyClicksAndAltEnterAreQueuedAndAReplayQueuesNothing) {
+    WindowGame game;
+    TestKeyboard liveKeys;
+    TestPointer liveMouse;
+    TWindowSession session(game.runner, liveKeys, liveMouse);
+    session.KeyDown(vk::Return, TShiftState{});
+    session.KeyDown(vk::Return, TShiftState{.Ctrl = true, .Shift = true});
+    session.KeyDown(vk::A, TShiftState{.Alt = true});
+    session.KeyDown(vk::Right, TShiftState{});
+    EXPECT_TRUE(session.Unapplied().empty());
+    session.KeyDown(vk::Return, TShiftState{.Alt = true, .Ctrl = true});
+    session.Click();
+    session.KeyDown(vk::Return, TShiftState{.Alt = true});
+    const std::vector<TTickAction> queued(session.Unapplied().begin(), session.Unapplied().end());
+    EXPECT_EQ(queued, (std::vector<TTickAction>{TTickAction::AltEnter, TTickAction::Click, TTickAction::AltEnter}));
+
+    const TReplay replay = ParseReplay("yulerunner replay 1\nseed 1\nend 3\n", "empty.rep");
+    WindowGame watched;
+    TWindowSession watching(watched.runner, replay);
+    watching.Click();
+    watching.KeyDown(vk::Return, TShiftState{.Alt = true});
+    EXPECT_TRUE(watching.Unapplied().empty());
+}
+
 TEST_F(WindowSession, AClickBetweenTicksReachesTheGameBeforeTheNextTicksStep) {
     dir_.WriteText("Map.map", "maze.bmp\nGhost:1.bmp,100,100;\n");
     WindowGame game;
