@@ -1,5 +1,6 @@
 #include "platform/sdl/MessageLoop.h"
 
+#include "platform/Input.h"
 #include "platform/sdl/KeyMap.h"
 #include "platform/sdl/TickScheduler.h"
 
@@ -87,6 +88,11 @@ bool MessageLoop::Dispatch(const SDL_Event& event, ITickTarget& game) {
         display_.HandleEvent(event);
         return false;
     default:
+        if (pads_ != nullptr && Gamepad::IsPadEvent(event.type)) {
+            const TPadAction action = pads_->HandleEvent(event, SDL_GetTicks64());
+            if (action == TPadAction::Click) game.Click();
+            if (action == TPadAction::AltEnter) game.KeyDown(vk::Return, TShiftState{.Alt = true});
+        }
         return false;
     }
 }

@@ -5,6 +5,7 @@
 // handed over as they come; the game applies them at its next tick. What belongs to the window
 // (closing it, a lost render device, the focus going elsewhere) is handled here.
 #include "platform/FormEvents.h"
+#include "platform/sdl/Gamepad.h"
 #include "platform/sdl/SdlDisplay.h"
 
 #include <SDL.h>
@@ -13,7 +14,8 @@ namespace yr::sdl {
 
 class MessageLoop {
 public:
-    explicit MessageLoop(SdlDisplay& display) : display_(display) {}
+    // With `pads`, their clicks and Alt+Enter reach the game like the mouse's and the keyboard's.
+    explicit MessageLoop(SdlDisplay& display, Gamepad* pads = nullptr) : display_(display), pads_(pads) {}
 
     // Runs until the window is closed or the application is asked to quit; returns 0.
     int Run(ITickTarget& game);
@@ -26,6 +28,7 @@ private:
     [[nodiscard]] bool OverWindow(int x, int y) const;
 
     SdlDisplay& display_;
+    Gamepad* pads_;
     bool leftButtonDown_ = false;
 };
 
