@@ -67,8 +67,10 @@ int RunHeadless(const THeadlessOptions& options, ITextRenderer* text) {
     NullDisplayBackend display;
     display.keepPages = false; // the surface itself is the picture we keep
     StderrErrorSink errors;
-    TForm1 form(
-        TFormServices{display, text, errors, prepared.Seed, UserThousandsSeparator(), options.LevelFile});
+    TFormServices services{display, text, errors, prepared.Seed, UserThousandsSeparator(), options.LevelFile};
+    services.DataDir = options.DataDir;
+    services.StartDir = options.StartDir;
+    TForm1 form(std::move(services));
     try {
         form.FormCreate();
     } catch (const std::bad_alloc&) {
