@@ -13,17 +13,15 @@ TBenchGame::TBenchGame(std::int32_t ghosts, ITextRenderer* text, std::uint64_t s
     std::filesystem::current_path(DataDir());
     OverrideProgramDirectory(DataDir());
     display_.keepPages = false;
-    form_ = std::make_unique<TForm1>(TFormServices{display_, keyboard_, pointer_, text, errors_, seed, ","});
+    form_ = std::make_unique<TForm1>(TFormServices{display_, text, errors_, seed, ","});
     form_->FormCreate();
     while (form_->Ghosts.Count() < ghosts) {
         form_->Ghosts.Add("3.bmp", 0, 0, 10);
         TSprite& ghost = form_->Ghosts.Last();
         (void)FindFreePlace(ghost.X, ghost.Y, form_->Player(), form_->TheMap->Walls);
     }
-    // The pointer rests over the maze, the runner heads right; the first tick starts the clock.
-    pointer_.pos = TPoint{320, 240};
-    keyboard_.held.insert(vk::Right);
-    form_->MainGameTimer.Fire();
+    runner_ = std::make_unique<TGameRunner>(*form_);
+    Tick(); // the first tick starts the frame clock
 }
 
 TBenchGame::~TBenchGame() = default;

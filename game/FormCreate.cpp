@@ -7,7 +7,7 @@
 namespace yr {
 
 TForm1::TForm1(TFormServices services)
-    : DXDraw1(services.Display, services.Text), DXInput1(services.Keyboard), services_(std::move(services)) {
+    : DXDraw1(services.Display, services.Text), services_(std::move(services)) {
     // The stored settings: the first tick comes after 1 ms and starts the frame clock.
     MainGameTimer.SetInterval(1);
     MainGameTimer.SetOnTimer([this] { StartTimerTimer(); });
