@@ -18,6 +18,8 @@
   let level = params.get("level") || "Map.map";
   let playing = "";
   let downloadUrl = null;
+  // Milliseconds from the start of the page's navigation to each step of its start.
+  const timings = {fontLoaded: null, moduleReady: null, started: null};
 
   // A C string the module owns for the length of one call; replays can be long, so not on
   // the module's stack.
@@ -109,16 +111,24 @@
   }
 
   async function main() {
-    // The text on the first frame must already be in the bundled font.
-    const faces = await document.fonts.load('24px "Liberation Sans"');
-    if (faces.length === 0) throw new Error("the font fonts/LiberationSans-Regular.ttf did not load");
-    module = await createYulerunner({
+    // The font, the module with its data and the level list load side by side; the game starts
+    // once all are there, so the text on its first frame is already in the bundled font.
+    const font = document.fonts.load('24px "Liberation Sans"').then((faces) => {
+      if (faces.length === 0) throw new Error("the font fonts/LiberationSans-Regular.ttf did not load");
+      timings.fontLoaded = performance.now();
+    });
+    const game = createYulerunner({
       print: (text) => console.log(text),
       printErr: (text) => console.warn(text),
+    }).then((m) => {
+      timings.moduleReady = performance.now();
+      return m;
     });
-    await loadLevels();
+    const levels = loadLevels();
+    [module] = await Promise.all([game, font, levels]);
     wire();
     const result = start(level, params.get("seed") || "", "");
+    timings.started = performance.now();
     controls.forEach((c) => { c.disabled = false; });
     return result;
   }
@@ -133,6 +143,7 @@
     ticks: () => module._yr_ticks(),
     runTicks: (count) => module._yr_run_ticks(count),
     page: () => module.yrPage,
+    timings: timings,
   };
   window.yulerunner.ready.catch((e) => {
     status.textContent = "The game could not start: " + e.message;
