@@ -3,6 +3,7 @@
 #include "app/CliError.h"
 
 #include <charconv>
+#include <string>
 
 #ifndef YR_VERSION
 #define YR_VERSION "0.0.0"
@@ -20,6 +21,17 @@ template <typename T> T WholeNumber(std::string_view option, std::string_view te
     const auto [ptr, ec] = std::from_chars(text.data(), end, value);
     if (text.empty() || text.front() == '-' || ec != std::errc() || ptr != end)
         throw ECliError("option " + Quoted(option) + " needs " + std::string(range) + ", found " + Quoted(text));
+    return value;
+}
+
+std::int32_t ScaleFactor(std::string_view option, std::string_view text) {
+    if (text == "auto") return kScaleAuto;
+    std::int32_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc() || ptr != end || value < 1 || value > kMaxScale)
+        throw ECliError("option " + Quoted(option) + " needs a whole factor from 1 to " + std::to_string(kMaxScale) +
+                        " or 'auto', found " + Quoted(text));
     return value;
 }
 
@@ -53,12 +65,13 @@ template <typename T> void SetOnce(std::optional<T>& slot, std::string_view opti
 
 void Validate(const TCommandLine& c, bool headless, bool check) {
     const bool window = c.Window;
-    const bool anyOther = window || c.Seed || c.Record || c.Replay || c.Ticks || c.Input || c.Trace || c.Screenshot;
+    const bool anyOther = window || c.Scale || c.Seed || c.Record || c.Replay || c.Ticks || c.Input || c.Trace || c.Screenshot;
     if (check && (headless || anyOther)) throw ECliError("'--check' takes no other options");
     if (c.Record && c.Replay) throw ECliError("'--record' and '--replay' cannot be used together");
     if (headless) {
         if (!c.Ticks) throw ECliError("'--headless' needs '--ticks N', the number of ticks to run");
         if (window) throw ECliError("'--window' has no meaning with '--headless'");
+        if (c.Scale) throw ECliError("'--scale' has no meaning with '--headless'");
         if (c.Input && c.Replay) throw ECliError("'--input' and '--replay' cannot be used together");
         return;
     }
@@ -91,6 +104,8 @@ TCommandLine ParseCommandLine(std::span<const std::string> args) {
         if (arg == "--window") {
             if (c.Window) throw ECliError("option '--window' is given twice");
             c.Window = true;
+        } else if (arg == "--scale") {
+            SetOnce(c.Scale, arg, ScaleFactor(arg, reader.Value(arg)));
         } else if (arg == "--headless") {
             if (headless) throw ECliError("option '--headless' is given twice");
             headless = true;
@@ -134,6 +149,9 @@ With no options the game starts full screen, seeded from the clock.
 Playing:
   --window             start in a 640 x 480 window instead of full screen
                        (Alt+Enter still switches between the two)
+  --scale N|auto       make the window N times 640 x 480 (N from 1 to 8), every
+                       pixel a sharp N x N square; 'auto' takes the largest N
+                       that fits the desktop with room to spare
   --seed N             seed the random generator with N (0 to 18446744073709551615)
                        instead of the clock, so the same inputs give the same game
   --record FILE        write a replay of this game to FILE: the seed and every

@@ -10,9 +10,14 @@ namespace yr::app {
 
 enum class TMode { Game, Headless, Check, Help, Version };
 
+// --scale: the window's size as a whole multiple of 640 x 480, or 'auto'.
+inline constexpr std::int32_t kMaxScale = 8;
+inline constexpr std::int32_t kScaleAuto = 0; // the largest multiple the desktop has room for
+
 struct TCommandLine {
     TMode Mode = TMode::Game;
     bool Window = false;                 // --window
+    std::optional<std::int32_t> Scale;   // --scale N (1 to kMaxScale) or kScaleAuto
     std::optional<std::uint64_t> Seed;   // --seed N
     std::optional<std::string> Record;   // --record FILE
     std::optional<std::string> Replay;   // --replay FILE

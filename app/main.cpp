@@ -6,12 +6,16 @@
 #include "app/FedInput.h"
 #include "app/Headless.h"
 #include "app/LevelCheck.h"
+#include "app/OutputPaths.h"
 #include "app/Replay.h"
 #include "app/WindowSession.h"
 #include "platform/Convert.h"
 #include "platform/Errors.h"
+#include "platform/Files.h"
+#include "platform/Printable.h"
 #include "platform/Random.h"
 #include "platform/sdl/SdlPlatform.h"
+#include "platform/sdl/WindowScale.h"
 
 #include <cstdio>
 #include <exception>
@@ -26,7 +30,7 @@ namespace {
 using namespace yr;
 using namespace yr::app;
 
-void Report(const std::string& message) { std::fprintf(stderr, "yulerunner: %s\n", message.c_str()); }
+void Report(const std::string& message) { std::fprintf(stderr, "yulerunner: %s\n", Printable(message).c_str()); }
 
 int RunHeadlessMode(const TCommandLine& cl) {
     THeadlessOptions options;
@@ -59,6 +63,7 @@ int RunGame(const TCommandLine& cl) {
     try {
         if (cl.Replay) {
             replay = ReadReplay(*cl.Replay);
+            if (!replay->Warning.empty()) Report(replay->Warning);
             if (!seed) seed = replay->Seed;
         }
         if (cl.Record) {
@@ -78,6 +83,8 @@ int RunGame(const TCommandLine& cl) {
         Report(e.what());
         return 1;
     }
+    static_assert(kScaleAuto == sdl::kAutoWindowScale && kMaxScale == sdl::kMaxWindowScale);
+    if (cl.Scale) platform->SetWindowScale(*cl.Scale);
     // A recording or a replay puts itself between the devices and the game; otherwise the game
     // reads the devices directly, as it always has.
     TFedKeyboard fedKeyboard;
@@ -115,6 +122,21 @@ int RunGame(const TCommandLine& cl) {
     return platform->Run(form);
 }
 
+std::vector<TNamedPath> OutputsOf(const TCommandLine& cl) {
+    std::vector<TNamedPath> outputs;
+    if (cl.Trace) outputs.push_back({"--trace", *cl.Trace});
+    if (cl.Record) outputs.push_back({"--record", *cl.Record});
+    if (cl.Screenshot) outputs.push_back({"--screenshot", *cl.Screenshot});
+    return outputs;
+}
+
+std::vector<TNamedPath> InputsOf(const TCommandLine& cl) {
+    std::vector<TNamedPath> inputs = LevelInputFiles("Map.map", GetCurrentDir(), ProgramDirectory());
+    if (cl.Input) inputs.push_back({"the input script", *cl.Input});
+    if (cl.Replay) inputs.push_back({"the replay", *cl.Replay});
+    return inputs;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -125,6 +147,14 @@ int main(int argc, char** argv) {
     } catch (const ECliError& e) {
         std::fprintf(stderr, "yulerunner: %s\n%s\n", e.what(), std::string(kUsageHint).c_str());
         return 2;
+    }
+    if (cl.Mode == TMode::Game || cl.Mode == TMode::Headless) {
+        try {
+            CheckOutputPaths(OutputsOf(cl), InputsOf(cl));
+        } catch (const ECliError& e) {
+            Report(e.what());
+            return 2;
+        }
     }
     switch (cl.Mode) {
     case TMode::Help: std::fputs(HelpText().c_str(), stdout); return 0;

@@ -15,6 +15,7 @@ TEST(CommandLine, NoArgumentsIsThePlainGame) {
     const TCommandLine c = Parse({});
     EXPECT_EQ(c.Mode, TMode::Game);
     EXPECT_FALSE(c.Window);
+    EXPECT_FALSE(c.Scale);
     EXPECT_FALSE(c.Seed || c.Record || c.Replay || c.Ticks || c.Input || c.Trace || c.Screenshot);
 }
 
@@ -25,6 +26,21 @@ TEST(CommandLine, ReadsTheGameOptions) {
     EXPECT_EQ(c.Seed, std::optional<std::uint64_t>(18446744073709551615ULL));
     EXPECT_EQ(c.Record, std::optional<std::string>("my game.rep"));
     EXPECT_EQ(Parse({"--replay", "bug.rep"}).Replay, std::optional<std::string>("bug.rep"));
+}
+
+TEST(CommandLine, ScaleTakesAWholeFactorFromOneToEightOrAuto) {
+    struct Case {
+        const char* Value;
+        std::int32_t Expected;
+    };
+    for (const Case& c : {Case{"1", 1}, Case{"3", 3}, Case{"8", 8}, Case{"auto", kScaleAuto}}) {
+        EXPECT_EQ(Parse({"--scale", c.Value}).Scale, std::optional<std::int32_t>(c.Expected)) << c.Value;
+    }
+    // It sizes the window, so it goes with full screen at start as well as with --window.
+    const TCommandLine c = Parse({"--window", "--scale", "2", "--replay", "r.rep"});
+    EXPECT_EQ(c.Mode, TMode::Game);
+    EXPECT_TRUE(c.Window);
+    EXPECT_EQ(c.Scale, std::optional<std::int32_t>(2));
 }
 
 TEST(CommandLine, ReadsTheHeadlessOptions) {
@@ -57,7 +73,7 @@ TEST(CommandLine, HelpAndVersionWinOverEverythingAfterThem) {
 
 TEST(CommandLine, HelpDocumentsEveryOption) {
     const std::string help = HelpText();
-    for (const char* option : {"--window", "--seed N", "--record FILE", "--replay FILE", "--headless", "--ticks N",
+    for (const char* option : {"--window", "--scale N|auto", "--seed N", "--record FILE", "--replay FILE", "--headless", "--ticks N",
                                "--input FILE", "--trace FILE", "--screenshot FILE.bmp", "--check [FILE]", "--help",
                                "--version", "T keys [up] [down] [left] [right]", "T mouse X Y", "T click",
                                "T altenter"})
@@ -87,6 +103,16 @@ TEST(CommandLine, RejectsWhatItCannotRunWithAOneLineReason) {
         {{"--headless", "--ticks", "ten"}, "option '--ticks' needs a whole number of ticks, 0 or more, found 'ten'"},
         {{"--headless", "--ticks", "-5"}, "found '-5'"},
         {{"--headless", "--ticks", "5", "--window"}, "'--window' has no meaning with '--headless'"},
+        {{"--scale"}, "option '--scale' needs a value"},
+        {{"--scale", "0"}, "option '--scale' needs a whole factor from 1 to 8 or 'auto', found '0'"},
+        {{"--scale", "9"}, "found '9'"},
+        {{"--scale", "-2"}, "found '-2'"},
+        {{"--scale", "2x"}, "found '2x'"},
+        {{"--scale", "1.5"}, "found '1.5'"},
+        {{"--scale", "Auto"}, "found 'Auto'"},
+        {{"--scale", "2", "--scale", "3"}, "option '--scale' is given twice"},
+        {{"--headless", "--ticks", "5", "--scale", "2"}, "'--scale' has no meaning with '--headless'"},
+        {{"--check", "--scale", "2"}, "'--check' takes no other options"},
         {{"--headless", "--ticks", "5", "--input", "a", "--replay", "b"},
          "'--input' and '--replay' cannot be used together"},
         {{"--ticks", "5"}, "option '--ticks' works only with '--headless'"},
