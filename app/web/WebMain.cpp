@@ -85,6 +85,8 @@ int yr_start(const char* level, const char* seed, const char* replay, int keepTr
     try {
         if (*replay != '\0') {
             setup.Replay = ParseReplay(replay, "replay");
+            // A last line cut short by a crash is left out; the player should know.
+            if (!setup.Replay->Warning.empty()) app.Platform.Errors().ShowError(setup.Replay->Warning);
             if (!chosen) chosen = setup.Replay->Seed;
         }
     } catch (const ECliError& e) {
