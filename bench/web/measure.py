@@ -28,6 +28,7 @@ from browser import Browser, Site  # noqa: E402
 SITE = os.path.join(ROOT, "build-web", "site")
 RESULTS = os.path.join(ROOT, "bench", "RESULTS.md")
 SECTION = "## In a web browser"
+NOTES = "### Notes on the browser numbers"
 CLOCK = os.sysconf("SC_CLK_TCK")
 
 
@@ -86,9 +87,13 @@ def open_page(site, bare, query=""):
 
 
 def first_frame_ms(site, bare):
+    """The first frame, and for the game the steps before it, in ms from the navigation."""
     browser = open_page(site, bare)
     try:
-        return browser.evaluate("window.bare ? bare.firstFrameAt : yulerunner.page().firstFrameAt")
+        if bare:
+            return {"frame": browser.evaluate("bare.firstFrameAt")}
+        return {"frame": browser.evaluate("yulerunner.page().firstFrameAt"),
+                **browser.evaluate("yulerunner.timings")}
     finally:
         browser.close()
 
@@ -112,17 +117,37 @@ def cpu_round(site, bare, seconds):
 
 
 def ticks_per_second(site):
+    """Ticks a second of the clock, and per second of CPU (which other work on the machine moves
+    far less)."""
     browser = open_page(site, False, "?seed=1")
     try:
         browser.evaluate("yulerunner.runTicks(200)")  # warmed up
-        return browser.evaluate("(() => { const n = 4000, t0 = performance.now(); yulerunner.runTicks(n);"
-                                " return n * 1000 / (performance.now() - t0); })()", timeout=120)
+        count = 4000
+        cpu0 = process_tree_cpu(browser.process.pid)
+        wall = browser.evaluate(f"(() => {{ const t0 = performance.now(); yulerunner.runTicks({count});"
+                                " return performance.now() - t0; })()", timeout=300)
+        cpu = process_tree_cpu(browser.process.pid) - cpu0
+        return count * 1000 / wall, count / cpu
     finally:
         browser.close()
 
 
 def kib(n):
     return f"{n / 1024:,.0f} KiB"
+
+
+def with_section(old, text):
+    """The results file with this section put in place of the old one (or added at the end);
+    the hand-written notes under the old table and every other section stay."""
+    if SECTION not in old:
+        return old.rstrip("\n") + "\n\n" + text
+    start = old.index(SECTION)
+    rest = old[start + len(SECTION):]
+    following = rest.find("\n## ")
+    tail = rest[following + 1:] if following >= 0 else ""
+    section = rest[:following + 1] if following >= 0 else rest
+    notes = section[section.index(NOTES):].rstrip("\n") + "\n" if NOTES in section else ""
+    return old[:start] + text + ("\n" + notes if notes else "") + ("\n" + tail if tail else "")
 
 
 def main():
@@ -140,8 +165,10 @@ def main():
     site = Site(SITE)
     try:
         size_rows = sizes()
-        first_game = statistics.median(first_frame_ms(site, False) for _ in range(5))
-        first_bare = statistics.median(first_frame_ms(site, True) for _ in range(5))
+        game_loads = [first_frame_ms(site, False) for _ in range(5)]
+        first_bare = statistics.median(first_frame_ms(site, True)["frame"] for _ in range(5))
+        steps = {k: statistics.median(load[k] for load in game_loads) for k in game_loads[0]}
+        first_game = steps["frame"]
         game_cpu, bare_cpu, game_fps, bare_fps = [], [], [], []
         for _ in range(args.rounds):
             cpu, fps = cpu_round(site, False, args.seconds)
@@ -150,7 +177,7 @@ def main():
             cpu, fps = cpu_round(site, True, args.seconds)
             bare_cpu.append(cpu)
             bare_fps.append(fps)
-        tps = ticks_per_second(site)
+        tps, tpcpu = ticks_per_second(site)
     finally:
         site.close()
         os.remove(bare_copy)
@@ -159,7 +186,9 @@ def main():
     rows = [(f"download: {name}", f"{kib(raw)} ({kib(gz)} gzipped)", "-", "-", "-", "-")
             for name, raw, gz in size_rows]
     rows += [
-        ("time to the first frame, from navigation (median of 5)", f"{first_game:.0f} ms",
+        ("time to the first frame, from navigation (median of 5)",
+         f"{first_game:.0f} ms (font loaded {steps['fontLoaded']:.0f}, module ready {steps['moduleReady']:.0f}, "
+         f"game started {steps['started']:.0f})",
          f"bare page {first_bare:.0f} ms", f"{first_game / first_bare:.1f}x", "-", "-"),
         (f"CPU of the whole browser, {args.seconds:.0f} s at 40 ticks/s ({args.rounds} rounds)",
          f"{statistics.median(game_cpu):.1f}% of a core ({min(game_cpu):.1f}-{max(game_cpu):.1f}), "
@@ -167,7 +196,8 @@ def main():
          f"bare page {statistics.median(bare_cpu):.1f}% ({min(bare_cpu):.1f}-{max(bare_cpu):.1f}), "
          f"{statistics.median(bare_fps):.2f} frames/s",
          f"{cpu_ratio:.2f}x", "<= 1.5x", "yes" if cpu_ratio <= 1.5 else "**no**"),
-        ("ticks a second unthrottled (rules, text, widening, putImageData)", f"{tps:,.0f}/s", "-", "-", "-", "-"),
+        ("ticks a second unthrottled (rules, text, widening, putImageData)",
+         f"{tps:,.0f}/s; {tpcpu:,.0f} per second of CPU", "-", "-", "-", "-"),
     ]
     chromium = os.popen("chromium --version 2>/dev/null").read().strip() or "Chromium"
     header = (f"Measured {datetime.datetime.now(datetime.timezone.utc):%Y-%m-%d %H:%M} UTC on {platform.node()}: "
@@ -181,15 +211,7 @@ def main():
     print(text)
     if args.write:
         with open(RESULTS) as f:
-            old = f.read()
-        if SECTION in old:
-            start = old.index(SECTION)
-            rest = old[start + len(SECTION):]
-            following = rest.find("\n## ")
-            tail = rest[following + 1:] if following >= 0 else ""
-            new = old[:start] + text + ("\n" + tail if tail else "")
-        else:
-            new = old.rstrip("\n") + "\n\n" + text
+            new = with_section(f.read(), text)
         with open(RESULTS, "w") as f:
             f.write(new)
         print(f"written to {RESULTS}")

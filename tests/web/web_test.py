@@ -177,12 +177,21 @@ class PageTest(PageFixture):
                 self.browser.key("keyUp", key, code, virtual_key)
                 self.assertEqual(self.state()["player"]["direction"], direction)
 
-        # Keys go to the game only while the picture has the focus.
+        # A key held while the focus leaves the picture is let go: its key-up goes elsewhere.
+        self.browser.key("keyDown", "w", "KeyW", 0x57)
+        self.wait_ticks(2)
         self.browser.evaluate("document.getElementById('level').focus()")
-        self.browser.key("keyDown", "ArrowUp", "ArrowUp", 38)
+        self.browser.key("keyUp", "w", "KeyW", 0x57)
+        # Keys go to the game only while the picture has the focus.
+        self.browser.key("keyDown", "ArrowDown", "ArrowDown", 40)
         self.wait_ticks(3)
-        self.browser.key("keyUp", "ArrowUp", "ArrowUp", 38)
-        self.assertEqual(self.state()["player"]["direction"], 3)
+        self.browser.key("keyUp", "ArrowDown", "ArrowDown", 40)
+        self.assertEqual(self.state()["player"]["direction"], 1)
+        self.browser.evaluate("document.getElementById('screen').focus()")
+        self.wait_ticks(3)
+        keys = [line for line in self.browser.evaluate("yulerunner.replay()").splitlines() if " keys" in line]
+        self.assertEqual(keys[-2].split()[1:], ["keys", "up"])
+        self.assertEqual(keys[-1].split()[1:], ["keys"])
 
     def test_a_click_on_a_ghost_under_the_crosshair_freezes_it(self):
         self.open_game("seed=5")
