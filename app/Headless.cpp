@@ -67,8 +67,11 @@ int RunHeadless(const THeadlessOptions& options, ITextRenderer* text) {
     TFedKeyboard keyboard;
     TFedPointer pointer;
     StderrErrorSink errors;
-    TForm1 form(TFormServices{display, keyboard, pointer, text, errors, prepared.Seed, UserThousandsSeparator(),
-                              options.LevelFile});
+    TFormServices services{display, keyboard, pointer, text, errors, prepared.Seed, UserThousandsSeparator(),
+                           options.LevelFile};
+    services.DataDir = options.DataDir;
+    services.StartDir = options.StartDir;
+    TForm1 form(std::move(services));
     try {
         form.FormCreate();
     } catch (const std::bad_alloc&) {

@@ -4,6 +4,7 @@
 #include "app/CliError.h"
 #include "app/CommandLine.h"
 #include "app/FedInput.h"
+#include "app/GameFiles.h"
 #include "app/Headless.h"
 #include "app/LevelCheck.h"
 #include "app/OutputPaths.h"
@@ -32,7 +33,7 @@ using namespace yr::app;
 
 void Report(const std::string& message) { std::fprintf(stderr, "yulerunner: %s\n", Printable(message).c_str()); }
 
-int RunHeadlessMode(const TCommandLine& cl) {
+int RunHeadlessMode(const TCommandLine& cl, const TGameFiles& files) {
     THeadlessOptions options;
     options.Ticks = *cl.Ticks;
     options.InputFile = cl.Input;
@@ -41,6 +42,9 @@ int RunHeadlessMode(const TCommandLine& cl) {
     options.TraceFile = cl.Trace;
     options.ScreenshotFile = cl.Screenshot;
     options.Seed = cl.Seed;
+    options.LevelFile = files.Level.File;
+    options.DataDir = files.DataDir;
+    options.StartDir = files.Level.StartDir;
     // Text only shows in the picture; a run without one needs no fonts.
     std::unique_ptr<sdl::TtfTextRenderer> text;
     if (cl.Screenshot) {
@@ -54,7 +58,7 @@ int RunHeadlessMode(const TCommandLine& cl) {
     return RunHeadless(options, text.get());
 }
 
-int RunGame(const TCommandLine& cl) {
+int RunGame(const TCommandLine& cl, const TGameFiles& files) {
     // Every file the options name is settled before the window opens (and before loading the
     // level moves the current directory), so a wrong name never flashes a window.
     std::optional<TReplay> replay;
@@ -95,6 +99,9 @@ int RunGame(const TCommandLine& cl) {
     TFormServices services{platform->Display(), keyboard,           pointer,    &platform->Text(),
                            platform->Errors(),  seed,               UserThousandsSeparator()};
     services.StartFullScreen = !cl.Window;
+    services.LevelFile = files.Level.File;
+    services.DataDir = files.DataDir;
+    services.StartDir = files.Level.StartDir;
     TForm1 form(std::move(services));
     try {
         form.FormCreate();
@@ -130,8 +137,8 @@ std::vector<TNamedPath> OutputsOf(const TCommandLine& cl) {
     return outputs;
 }
 
-std::vector<TNamedPath> InputsOf(const TCommandLine& cl) {
-    std::vector<TNamedPath> inputs = LevelInputFiles("Map.map", GetCurrentDir(), ProgramDirectory());
+std::vector<TNamedPath> InputsOf(const TCommandLine& cl, const TGameFiles& files) {
+    std::vector<TNamedPath> inputs = LevelInputFiles(files.Level.File, files.Level.StartDir, files.DataDir);
     if (cl.Input) inputs.push_back({"the input script", *cl.Input});
     if (cl.Replay) inputs.push_back({"the replay", *cl.Replay});
     return inputs;
@@ -148,20 +155,34 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "yulerunner: %s\n%s\n", e.what(), std::string(kUsageHint).c_str());
         return 2;
     }
+    switch (cl.Mode) {
+    case TMode::Help: std::fputs(HelpText().c_str(), stdout); return 0;
+    case TMode::Version: std::fputs(VersionText().c_str(), stdout); return 0;
+    default: break;
+    }
+    TGameFiles files;
+    try {
+        files = FindGameFiles(cl);
+    } catch (const EGameFilesError& e) {
+        Report(e.what());
+        if (e.Status == 2) std::fprintf(stderr, "%s\n", std::string(kUsageHint).c_str());
+        return e.Status;
+    }
     if (cl.Mode == TMode::Game || cl.Mode == TMode::Headless) {
         try {
-            CheckOutputPaths(OutputsOf(cl), InputsOf(cl));
+            CheckOutputPaths(OutputsOf(cl), InputsOf(cl, files));
         } catch (const ECliError& e) {
             Report(e.what());
             return 2;
         }
     }
     switch (cl.Mode) {
-    case TMode::Help: std::fputs(HelpText().c_str(), stdout); return 0;
-    case TMode::Version: std::fputs(VersionText().c_str(), stdout); return 0;
-    case TMode::Check: return RunLevelCheck(cl.CheckFile, std::cout, std::cerr);
-    case TMode::Headless: return RunHeadlessMode(cl);
-    case TMode::Game: break;
+    case TMode::ListLevels:
+        std::fputs(LevelListText(ShippedLevels(files.DataDir), files.DataDir).c_str(), stdout);
+        return 0;
+    case TMode::Check: return RunLevelCheck(files.Level.Shown, std::cout, std::cerr, files.DataDir);
+    case TMode::Headless: return RunHeadlessMode(cl, files);
+    default: break;
     }
-    return RunGame(cl);
+    return RunGame(cl, files);
 }

@@ -17,6 +17,8 @@ TForm1::TForm1(TFormServices services)
 }
 
 void TForm1::FormCreate() {
+    if (!services_.DataDir.empty()) OverrideProgramDirectory(services_.DataDir);
+    if (!services_.StartDir.empty()) SetCurrentDir(services_.StartDir);
     RandSeed(services_.Seed ? *services_.Seed : ClockSeed());
     DXDraw1.Initialize(Settings);
     Ghosts = TSprites();

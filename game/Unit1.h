@@ -40,6 +40,8 @@ struct TFormServices {
     std::string ThousandsSeparator = ",";       // the user's, looked up once by the caller
     std::string LevelFile = "Map.map";
     bool StartFullScreen = true;
+    std::string DataDir{};  // the program's folder as the rules mean it; empty: the executable's
+    std::string StartDir{}; // where the rules' current directory starts; empty: the working directory
 };
 
 class TForm1 final : public IFormEvents {

@@ -77,6 +77,7 @@
       const option = document.createElement("option");
       option.value = l.file;
       option.textContent = l.name;
+      if (l.description) option.title = l.description;
       option.selected = l.file === level;
       return option;
     }));

@@ -21,7 +21,9 @@ TWebGame::TWebGame(const TWebDevices& devices, TWebGameSetup setup)
                           .LevelFile = setup_.LevelFile,
                           // The game starts in the page; the browser grants full screen only
                           // when the player asks for it.
-                          .StartFullScreen = false}),
+                          .StartFullScreen = false,
+                          .DataDir = setup_.DataDir,
+                          .StartDir = setup_.StartDir}),
       applier_(form_, keyboard_, pointer_, recorder_.get()) {
     form_.FormCreate();
     keyboard_.Assigns = form_.DXInput1.Assigns;

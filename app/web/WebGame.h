@@ -33,6 +33,8 @@ struct TWebDevices {
 
 struct TWebGameSetup {
     std::string LevelFile = "Map.map";
+    std::string DataDir;  // the game's own files; empty: the program's folder
+    std::string StartDir; // where the level's pictures are looked up first; empty: the current one
     std::uint64_t Seed = 0;
     std::optional<TReplay> Replay; // play these events instead of reading the devices
     std::string RecordFile;        // where every input applied is written as a replay

@@ -3,6 +3,7 @@
 // seed, a replay to play), reads the state, the trace and the replay back, and asks for full
 // screen from its button. The functions are exported to the page by name (see CMakeLists.txt).
 #include "app/CliError.h"
+#include "app/Levels.h"
 #include "app/Replay.h"
 #include "app/web/WebGame.h"
 #include "platform/Errors.h"
@@ -70,7 +71,18 @@ int yr_start(const char* level, const char* seed, const char* replay, int keepTr
     app.Game.reset();
 
     TWebGameSetup setup;
-    setup.LevelFile = *level != '\0' ? level : "Map.map";
+    // Levels are named as on the command line: a file of the data (the game's own Map.map when
+    // none is named), or one that comes with the game by its name.
+    SetCurrentDir(kDataDir);
+    const std::optional<TLevelChoice> choice =
+        *level != '\0' ? NamedLevel(level, kDataDir) : DefaultLevel(kDataDir, kDataDir);
+    if (!choice) {
+        app.Platform.Errors().ShowError(std::string("there is no level \"") + level + "\" among the game's files");
+        return 2;
+    }
+    setup.LevelFile = choice->File;
+    setup.DataDir = kDataDir;
+    setup.StartDir = choice->StartDir;
     setup.RecordFile = kRecordFile;
     setup.KeepTrace = keepTrace != 0;
     std::optional<std::uint64_t> chosen;
@@ -96,8 +108,6 @@ int yr_start(const char* level, const char* seed, const char* replay, int keepTr
     setup.Seed = chosen ? *chosen : ClockSeed();
 
     try {
-        // Loading a sprite strip moves the current directory to the program's; both are the data.
-        SetCurrentDir(kDataDir);
         app.Game = std::make_unique<TWebGame>(
             TWebDevices{app.Platform.Display(), app.Platform.Keyboard(), app.Platform.Pointer(), &app.Platform.Text(),
                         app.Platform.Errors()},
@@ -151,7 +161,6 @@ int main() {
         std::fprintf(stderr, "yulerunner: %s\n", e.what());
         return 1;
     }
-    OverrideProgramDirectory(kDataDir);
     App()->Platform.StartLoop();
     return 0;
 }

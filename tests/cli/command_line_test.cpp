@@ -59,8 +59,38 @@ TEST(CommandLine, ReadsTheHeadlessOptions) {
 
 TEST(CommandLine, CheckTakesAnOptionalFile) {
     EXPECT_EQ(Parse({"--check"}).Mode, TMode::Check);
-    EXPECT_EQ(Parse({"--check"}).CheckFile, "Map.map");
-    EXPECT_EQ(Parse({"--check", "levels/Two.map"}).CheckFile, "levels/Two.map");
+    EXPECT_EQ(Parse({"--check"}).Level, std::nullopt);
+    EXPECT_EQ(Parse({"--check", "levels/Two.map"}).Level, std::optional<std::string>("levels/Two.map"));
+}
+
+struct LevelCase {
+    std::vector<std::string> Args;
+    TMode Mode;
+    std::optional<std::string> Level;
+    std::optional<std::string> Data;
+};
+
+TEST(CommandLine, TakesTheLevelFromOnePlaceAndTheDataFolderFromDataAnywhere) {
+    const LevelCase cases[] = {
+        {{"Ice.map"}, TMode::Game, "Ice.map", std::nullopt},
+        {{"--window", "levels/Ice.map", "--seed", "3"}, TMode::Game, "levels/Ice.map", std::nullopt},
+        {{"--level", "Nest"}, TMode::Game, "Nest", std::nullopt},
+        {{"--headless", "--ticks", "5", "Ice.map"}, TMode::Headless, "Ice.map", std::nullopt},
+        {{"--headless", "--level", "Ice.map", "--ticks", "5"}, TMode::Headless, "Ice.map", std::nullopt},
+        {{"--check", "--level", "Ice.map"}, TMode::Check, "Ice.map", std::nullopt},
+        {{"--check", "Ice.map", "--data", "/opt/yr"}, TMode::Check, "Ice.map", "/opt/yr"},
+        {{"--data", "/opt/yr", "--check"}, TMode::Check, std::nullopt, "/opt/yr"},
+        {{"--data", "d"}, TMode::Game, std::nullopt, "d"},
+        {{"--list-levels"}, TMode::ListLevels, std::nullopt, std::nullopt},
+        {{"--list-levels", "--data", "d"}, TMode::ListLevels, std::nullopt, "d"},
+    };
+    for (const LevelCase& c : cases) {
+        SCOPED_TRACE(c.Args.front());
+        const TCommandLine parsed = Parse(c.Args);
+        EXPECT_EQ(parsed.Mode, c.Mode);
+        EXPECT_EQ(parsed.Level, c.Level);
+        EXPECT_EQ(parsed.Data, c.Data);
+    }
 }
 
 TEST(CommandLine, HelpAndVersionWinOverEverythingAfterThem) {
@@ -73,8 +103,9 @@ TEST(CommandLine, HelpAndVersionWinOverEverythingAfterThem) {
 
 TEST(CommandLine, HelpDocumentsEveryOption) {
     const std::string help = HelpText();
-    for (const char* option : {"--window", "--scale N|auto", "--seed N", "--record FILE", "--replay FILE", "--headless", "--ticks N",
-                               "--input FILE", "--trace FILE", "--screenshot FILE.bmp", "--check [FILE]", "--help",
+    for (const char* option : {"--window", "--scale N|auto", "--seed N", "--record FILE", "--replay FILE", "--headless",
+                               "--ticks N", "--input FILE", "--trace FILE", "--screenshot FILE.bmp", "--check [FILE]",
+                               "--level LEVEL", "--list-levels", "--data DIR", "[LEVEL.map]", "--help",
                                "--version", "T keys [up] [down] [left] [right]", "T mouse X Y", "T click",
                                "T altenter"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
@@ -89,7 +120,15 @@ TEST(CommandLine, RejectsWhatItCannotRunWithAOneLineReason) {
     const BadCommandLine cases[] = {
         {{"--fullscreen"}, "unknown option '--fullscreen'"},
         {{"-w"}, "unknown option '-w'"},
-        {{"Map.map"}, "unexpected argument 'Map.map'"},
+        {{"A.map", "B.map"}, "unexpected argument 'B.map'; the level is already 'A.map'"},
+        {{"A.map", "--level", "B.map"}, "option '--level' names a second level 'B.map'; the level is already 'A.map'"},
+        {{"--level"}, "option '--level' needs a value"},
+        {{"--data"}, "option '--data' needs a value"},
+        {{"--data", "a", "--data", "b"}, "option '--data' is given twice"},
+        {{"--list-levels", "--list-levels"}, "option '--list-levels' is given twice"},
+        {{"--list-levels", "--window"}, "'--list-levels' takes no other options but '--data'"},
+        {{"--list-levels", "A.map"}, "'--list-levels' takes no other options but '--data'"},
+        {{"--list-levels", "--check"}, "'--list-levels' takes no other options but '--data'"},
         {{"--seed"}, "option '--seed' needs a value"},
         {{"--seed", "--window"}, "option '--seed' needs a value, found the option '--window'"},
         {{"--seed", "-1"}, "option '--seed' needs a whole number from 0 to 18446744073709551615, found '-1'"},

@@ -13,95 +13,30 @@ set -euo pipefail
 game="$(realpath "$1")"
 game_dir="$(dirname "$game")"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+source "$here/xsession.sh"
+work="$yr_work"
 screen_w=2400
 screen_h=1800
 
-fail() {
-    echo "FAIL: $*" >&2
-    if [[ -s "${work:-/nonexistent}/game.log" ]]; then
-        echo "--- the game's output:" >&2
-        cat "$work/game.log" >&2
-    fi
-    exit 1
-}
-
-for tool in Xvfb xdotool xwininfo xprop import openbox; do
-    command -v "$tool" >/dev/null || fail "$tool is missing (packages: xvfb xdotool x11-utils imagemagick openbox)"
-done
-[[ -x "$game" ]] || fail "no game binary at $game"
-[[ -f "$game_dir/Map.map" ]] || fail "no Map.map beside the game in $game_dir"
+yr_require Xvfb xdotool xwininfo xprop import openbox
+[[ -x "$game" ]] || yr_fail "no game binary at $game"
+[[ -f "$game_dir/Map.map" ]] || yr_fail "no Map.map beside the game in $game_dir"
 maze="$game_dir/$(head -n1 "$game_dir/Map.map" | tr -d '\r' | tr '\\' '/')"
-[[ -f "$maze" ]] || fail "the maze picture named by Map.map is missing: $maze"
+[[ -f "$maze" ]] || yr_fail "the maze picture named by Map.map is missing: $maze"
 
-work="$(mktemp -d)"
-xvfb_pid=""
-wm_pid=""
-game_pid=""
-stop() { # PID
-    local pid="$1"
-    kill "$pid" 2>/dev/null || return 0
-    for _ in $(seq 30); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    kill -9 "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-}
-cleanup() {
-    local pid
-    for pid in "$game_pid" "$wm_pid" "$xvfb_pid"; do
-        [[ -n "$pid" ]] && stop "$pid"
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [[ -s "$work/display" ]] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-    sleep 0.1
-done
-[[ -s "$work/display" ]] || fail "Xvfb gave no display number"
-export DISPLAY=":$(head -n1 "$work/display")"
-
-openbox --sm-disable >"$work/wm.log" 2>&1 &
-wm_pid=$!
-for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
-done
-xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "the window manager did not come up"
-
+yr_x_start "$screen_w" "$screen_h"
 export YR_NO_MESSAGE_BOX=1
+yr_game="$game"
 wid=""
 start_game() { # ARGS...
-    (cd "$game_dir" && exec "$game" "$@") >"$work/game.log" 2>&1 &
-    game_pid=$!
-    wid=""
-    for _ in $(seq 150); do
-        kill -0 "$game_pid" 2>/dev/null || fail "the game ended before showing a window"
-        wid="$(xdotool search --all --pid "$game_pid" --onlyvisible --name '^Yulerunner 2006$' 2>/dev/null | head -n1 || true)"
-        [[ -n "$wid" ]] && break
-        sleep 0.1
-    done
-    [[ -n "$wid" ]] || fail "no game window appeared"
+    yr_game_start "$game_dir" "$@"
+    wid="$yr_wid"
 }
 close_game() {
     xdotool windowactivate --sync "$wid" 2>/dev/null || true
     xdotool key --clearmodifiers alt+F4
-    local status=""
-    for _ in $(seq 50); do
-        if ! kill -0 "$game_pid" 2>/dev/null; then
-            set +e
-            wait "$game_pid"
-            status=$?
-            set -e
-            game_pid=""
-            break
-        fi
-        sleep 0.1
-    done
-    [[ -n "$status" ]] || fail "the game did not end within 5 s of the close request"
-    [[ "$status" -eq 0 ]] || fail "the game ended with status $status"
+    yr_game_wait_exit 5
+    [[ "$yr_status" -eq 0 ]] || yr_fail "the game ended with status $yr_status"
 }
 
 # "W H X Y" of the window's client area on the screen.
@@ -116,7 +51,7 @@ wait_for_size() { # W H
         [[ "${got% * *}" == "$1 $2" ]] && return 0
         sleep 0.1
     done
-    fail "window is '$got' (W H X Y), expected $1 x $2"
+    yr_fail "window is '$got' (W H X Y), expected $1 x $2"
 }
 # A framed window of a fixed W x H client area, centred on the screen give or take the frame.
 check_window() { # W H
@@ -124,13 +59,13 @@ check_window() { # W H
     local x y frame hints
     read -r _ _ x y <<<"$(geometry)"
     frame="$(xprop -id "$wid" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p')"
-    [[ -n "$frame" && "$(cut -d, -f3 <<<"$frame" | tr -d ' ')" -gt 0 ]] || fail "the window has no frame ($frame)"
+    [[ -n "$frame" && "$(cut -d, -f3 <<<"$frame" | tr -d ' ')" -gt 0 ]] || yr_fail "the window has no frame ($frame)"
     hints="$(xprop -id "$wid" WM_NORMAL_HINTS)"
     grep -q "minimum size: $1 by $2" <<<"$hints" && grep -q "maximum size: $1 by $2" <<<"$hints" ||
-        fail "the window is not fixed at $1 x $2: $hints"
+        yr_fail "the window is not fixed at $1 x $2: $hints"
     ((x + $1 / 2 - screen_w / 2 <= 24 && screen_w / 2 - x - $1 / 2 <= 24 &&
       y + $2 / 2 - screen_h / 2 <= 40 && screen_h / 2 - y - $2 / 2 <= 40)) ||
-        fail "the window is not centred: client at $x,$y"
+        yr_fail "the window is not centred: client at $x,$y"
 }
 toggle() {
     xdotool windowactivate --sync "$wid" 2>/dev/null || true
@@ -139,18 +74,18 @@ toggle() {
 # Moves the pointer to window position (X, Y) and gives the game a few ticks to sample it.
 point_at() { # X Y
     xdotool mousemove --window "$wid" "$1" "$2"
-    sleep 0.3
+    yr_wait_frames 3
 }
 
 # --- a window twice the picture's size
 start_game --window --scale 2 --seed 7 --record "$work/scaled.rep"
 check_window 1280 960
-[[ "$(xdotool getwindowname "$wid")" == "Yulerunner 2006" ]] || fail "caption is '$(xdotool getwindowname "$wid")'"
-sleep 0.5
-import -window "$wid" -depth 8 "ppm:$work/shot.ppm" || fail "screenshot failed"
-/usr/bin/python3 "$here/whole_squares.py" "$work/shot.ppm" 2 || fail "the picture is not made of sharp 2 x 2 squares"
+[[ "$(xdotool getwindowname "$wid")" == "Yulerunner 2006" ]] || yr_fail "caption is '$(xdotool getwindowname "$wid")'"
+yr_wait_frames 3
+import -window "$wid" -depth 8 "ppm:$work/shot.ppm" || yr_fail "screenshot failed"
+/usr/bin/python3 "$here/whole_squares.py" "$work/shot.ppm" 2 || yr_fail "the picture is not made of sharp 2 x 2 squares"
 /usr/bin/python3 "$here/compare_picture.py" "$work/shot.ppm" "$maze" 0 0 1280 960 ||
-    fail "the scaled window does not show the maze"
+    yr_fail "the scaled window does not show the maze"
 echo "window at scale 2: 1280 x 960, framed, fixed, centred, sharp, the maze: ok"
 
 xdotool windowactivate --sync "$wid" 2>/dev/null || true
@@ -163,7 +98,7 @@ toggle
 wait_for_size "$screen_w" "$screen_h"
 # Full screen on a 4:3 screen: 3.75 screen pixels a picture pixel.
 xdotool mousemove 1877 1127
-sleep 0.3
+yr_wait_frames 3
 toggle
 check_window 1280 960
 echo "full screen and back: the window is 1280 x 960 again: ok"
@@ -172,9 +107,9 @@ close_game
 
 mouse_lines="$(awk '$2 == "mouse" {print $3, $4}' "$work/scaled.rep" | tr '\n' ';')"
 for want in "100 151" "639 479" "0 0" "500 300" "1 1"; do
-    [[ ";$mouse_lines" == *";$want;"* ]] || fail "the recording has no pointer at $want (it has: $mouse_lines)"
+    [[ ";$mouse_lines" == *";$want;"* ]] || yr_fail "the recording has no pointer at $want (it has: $mouse_lines)"
 done
-grep -q '^end ' "$work/scaled.rep" || fail "the recording did not end cleanly"
+grep -q '^end ' "$work/scaled.rep" || yr_fail "the recording did not end cleanly"
 echo "the pointer maps back to picture pixels in the scaled window and in full screen: ok"
 
 # --- the largest factor that fits 85 % of the screen

@@ -21,8 +21,9 @@ from pictures import read_bmp, read_png, through_16_bits
 SITE = os.environ.get("YR_WEB_SITE", "")
 NATIVE_GAME = os.environ.get("YR_NATIVE_GAME", "")
 PICTURE_W, PICTURE_H = 640, 480
+DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data")
 # The picture the game's own level names on its first line.
-MAZE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", "Maze.bmp")
+MAZE = os.path.join(DATA, "Maze.bmp")
 
 
 def run_native(*args):
@@ -142,14 +143,22 @@ class PageTest(PageFixture):
         with open(os.path.join(SITE, "levels.json")) as f:
             manifest = json.load(f)
         offered = self.browser.evaluate(
-            "Array.from(document.querySelectorAll('#level option'), o => ({file: o.value, name: o.textContent}))")
+            "Array.from(document.querySelectorAll('#level option'),"
+            " o => ({file: o.value, name: o.textContent, description: o.title}))")
         self.assertEqual(offered, manifest)
         self.assertEqual(manifest[0]["file"], "Map.map")
+        self.assertEqual(len(self.state()["ghosts"]), 4)
         self.wait_ticks(40)
-        self.browser.evaluate("(() => { const s = document.getElementById('level'); s.value = s.options[0].value;"
-                              " s.dispatchEvent(new Event('change')); })()")
-        self.assertLess(self.browser.evaluate("yulerunner.ticks()"), 20, "choosing a level starts a new game")
-        self.assertEqual(self.browser.evaluate("document.activeElement.id"), "screen")
+        # Every level of the list starts, with its own ghosts: they come from its own file.
+        for entry in manifest:
+            with self.subTest(level=entry["file"]):
+                self.browser.evaluate("(() => { const s = document.getElementById('level');"
+                                      f" s.value = {json.dumps(entry['file'])}; s.dispatchEvent(new Event('change')); }})()")
+                self.assertLess(self.browser.evaluate("yulerunner.ticks()"), 20, "choosing a level starts a new game")
+                self.browser.wait_for("yulerunner.ticks() >= 2")
+                ghosts = sum(line.startswith("Ghost:") for line in open(os.path.join(DATA, entry["file"])))
+                self.assertEqual(len(self.state()["ghosts"]), ghosts)
+                self.assertEqual(self.browser.evaluate("document.activeElement.id"), "screen")
 
     def test_the_steering_keys_turn_the_runner(self):
         self.open_game("seed=3")
@@ -180,7 +189,7 @@ class PageTest(PageFixture):
         # A key held while the focus leaves the picture is let go: its key-up goes elsewhere.
         self.browser.key("keyDown", "w", "KeyW", 0x57)
         self.wait_ticks(2)
-        self.browser.evaluate("document.getElementById('level').focus()")
+        self.browser.evaluate("document.getElementById('restart').focus()")
         self.browser.key("keyUp", "w", "KeyW", 0x57)
         # Keys go to the game only while the picture has the focus.
         self.browser.key("keyDown", "ArrowDown", "ArrowDown", 40)
