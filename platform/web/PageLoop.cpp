@@ -15,28 +15,34 @@ void TPageLoop::Guarded(Action&& action) {
     }
 }
 
-void TPageLoop::SetTarget(IFormEvents* target, std::uint64_t now) {
+void TPageLoop::SetTarget(IFormEvents* target, double now) {
     target_ = target;
     if (target_ == nullptr) return;
     generation_ = target_->Timer().Generation();
-    schedule_.Restart(now, target_->Timer().Interval());
+    Restart(now);
 }
 
-void TPageLoop::FollowTimer(std::uint64_t now) {
+void TPageLoop::Restart(double now) {
+    interval_ = target_->Timer().Interval() > 0 ? static_cast<double>(target_->Timer().Interval()) : 1.0;
+    next_ = now + interval_;
+}
+
+void TPageLoop::FollowTimer(double now) {
     const TTimer& timer = target_->Timer();
     if (timer.Generation() == generation_) return;
     // The interval or the handler changed, or the timer was switched: a new period starts now.
     generation_ = timer.Generation();
-    schedule_.Restart(now, timer.Interval());
+    Restart(now);
 }
 
-bool TPageLoop::Frame(std::uint64_t now) {
+bool TPageLoop::Frame(double now) {
     if (target_ == nullptr) return false;
     FollowTimer(now);
     TTimer& timer = target_->Timer();
     const bool ticking = timer.Enabled() && timer.Interval() > 0 && timer.OnTimer();
-    if (!ticking || !schedule_.Due(now)) return false;
-    schedule_.TickRan(now);
+    if (!ticking || now < next_) return false;
+    next_ += interval_;
+    if (next_ <= now) next_ = now + interval_;
     Guarded([&timer] { timer.Fire(); });
     // A tick that changes the timer (the first one sets the frame clock going) starts the new
     // period from itself, not from the next frame.

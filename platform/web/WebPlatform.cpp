@@ -137,7 +137,7 @@ struct WebPlatform::Impl {
         loop.KeyDown(vk::Return, shift);
     }
     static void OnFrame(void* data) {
-        static_cast<Impl*>(data)->loop.Frame(static_cast<std::uint64_t>(emscripten_get_now()));
+        static_cast<Impl*>(data)->loop.Frame(emscripten_get_now());
     }
 
     WebDisplay display;
@@ -160,7 +160,7 @@ ITextRenderer& WebPlatform::Text() { return impl_->text; }
 IErrorSink& WebPlatform::Errors() { return impl_->errors; }
 
 void WebPlatform::SetTarget(IFormEvents* target) {
-    impl_->loop.SetTarget(target, static_cast<std::uint64_t>(emscripten_get_now()));
+    impl_->loop.SetTarget(target, emscripten_get_now());
 }
 
 void WebPlatform::SwitchFullScreen() { impl_->SwitchFullScreen(TShiftState{.Alt = true}); }

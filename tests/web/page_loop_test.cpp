@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <vector>
 
 namespace yr::web {
@@ -37,8 +36,8 @@ public:
     void Click() override { ++clicks; }
 
     TTimer timer;
-    const std::uint64_t* now = nullptr;
-    std::vector<std::uint64_t> ticks;
+    const double* now = nullptr;
+    std::vector<double> ticks;
     std::vector<std::uint16_t> keys;
     TShiftState lastShift;
     int clicks = 0;
@@ -50,20 +49,20 @@ struct Rig {
     CollectingErrorSink errors;
     TPageLoop loop{errors};
     FakeForm form;
-    std::uint64_t now = 1000;
+    double now = 1000;
 
     Rig() {
         form.now = &now;
         loop.SetTarget(&form, now);
     }
-    // Frames every `period` ms (the page's clock in whole milliseconds) for `duration` ms; the
+    // Frames every `period` ms for `duration` ms, each a little late as a busy page's are; the
     // number of frames that ran a tick.
     int Run(double period, double duration) {
         int ticked = 0;
-        const double start = static_cast<double>(now);
+        const double start = now;
         const int frames = static_cast<int>(duration / period + 1e-9);
         for (int i = 1; i <= frames; ++i) {
-            now = static_cast<std::uint64_t>(std::floor(start + period * i));
+            now = start + period * i + 0.3 * (i % 3);
             if (loop.Frame(now)) ++ticked;
         }
         return ticked;
@@ -92,10 +91,11 @@ TEST(WebPageLoop, FortyTicksASecondOnDisplaysFasterThanTheTimer) {
         EXPECT_EQ(ticked, static_cast<int>(rig.form.ticks.size())) << "one tick a frame at most";
         EXPECT_LE(ticked, frames);
         // Every tick is within one frame of its place on the 25 ms grid, so none drifts.
-        for (std::size_t i = 2; i < rig.form.ticks.size(); ++i) {
-            const double grid = static_cast<double>(rig.form.ticks[1]) + 25.0 * static_cast<double>(i - 1);
-            EXPECT_LT(std::abs(static_cast<double>(rig.form.ticks[i]) - grid), 1000.0 / d.Hz + 1.0)
-                << d.Hz << " Hz, tick " << i;
+        const double first = rig.loop.NextDeadline() - 25.0 * static_cast<double>(rig.form.ticks.size() - 1);
+        for (std::size_t i = 1; i < rig.form.ticks.size(); ++i) {
+            const double grid = first + 25.0 * static_cast<double>(i - 1);
+            EXPECT_GE(rig.form.ticks[i], grid - 1e-6) << d.Hz << " Hz, tick " << i << " ran early";
+            EXPECT_LT(rig.form.ticks[i] - grid, 1000.0 / d.Hz + 1.0) << d.Hz << " Hz, tick " << i;
         }
     }
 }
@@ -124,10 +124,10 @@ TEST(WebPageLoop, ADisabledTimerRunsNothingAndStartsAFreshPeriodWhenEnabled) {
     rig.Run(1000.0 / 60, 500);
     EXPECT_EQ(rig.form.ticks.size(), before);
     rig.form.timer.SetEnabled(true);
-    const std::uint64_t enabledAt = rig.now;
+    const double enabledAt = rig.now;
     rig.Run(1000.0 / 60, 100);
     ASSERT_GT(rig.form.ticks.size(), before);
-    EXPECT_GE(rig.form.ticks[before], enabledAt + 16 + 25 - 1); // noticed on the next frame, then one interval
+    EXPECT_GE(rig.form.ticks[before], enabledAt + 1000.0 / 60 + 25); // noticed on the next frame, then one interval
 }
 
 TEST(WebPageLoop, ErrorsAreShownAndTheGameGoesOn) {
