@@ -6,10 +6,18 @@
 
 namespace yr {
 
+namespace {
+
+// strerror_r comes in two forms: GNU's returns the text rather than filling the buffer in every
+// case; the POSIX one (musl, as in the browser build) fills the buffer and returns 0.
+[[maybe_unused]] const char* ReasonText(const char* text, const char* /*buffer*/) { return text; }
+[[maybe_unused]] const char* ReasonText(int /*status*/, const char* buffer) { return buffer; }
+
+} // namespace
+
 std::string SystemReason(int error) {
-    // strerror_r's GNU form returns the text rather than filling the buffer in every case.
     char buffer[256] = {};
-    return ::strerror_r(error, buffer, sizeof buffer);
+    return ReasonText(::strerror_r(error, buffer, sizeof buffer), buffer);
 }
 
 std::string WhyNotARegularFile(const std::string& path) {

@@ -11,6 +11,7 @@ packages=(
   xvfb xdotool x11-utils x11-apps imagemagick openbox
   libpng-dev
   desktop-file-utils appstream lintian dpkg-dev fakeroot file man-db
+  emscripten chromium
 )
 
 missing=()

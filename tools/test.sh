@@ -12,6 +12,12 @@ cmake -S "$here" -B "$here/build" -DCMAKE_BUILD_TYPE=Release -DYR_BUILD_TESTS=ON
 cmake --build "$here/build" -j"$jobs"
 ctest --test-dir "$here/build" --output-on-failure -j"$jobs"
 
+# The same game built for a web browser, and its page tested in a headless Chromium against
+# the native game built above.
+echo "== Browser build and tests"
+bash "$here/tools/web.sh"
+bash "$here/tests/web/run.sh" "$here/build-web/site" "$here/build/app/yulerunner"
+
 # The whole suite again under the address and undefined-behaviour sanitizers: any report fails
 # its test, and so does any leak at exit (SDL, fontconfig and FreeType included, so far without
 # a single suppression).

@@ -1,0 +1,166 @@
+// The game in a browser page. main() finds the page's canvas and starts the loop on its
+// animation frames; the page's script then starts games with the functions below (a level, a
+// seed, a replay to play), reads the state, the trace and the replay back, and asks for full
+// screen from its button. The functions are exported to the page by name (see CMakeLists.txt).
+#include "app/CliError.h"
+#include "app/Levels.h"
+#include "app/Replay.h"
+#include "app/web/WebGame.h"
+#include "platform/Errors.h"
+#include "platform/Files.h"
+#include "platform/Random.h"
+#include "platform/web/WebPlatform.h"
+
+#include <charconv>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace {
+
+using namespace yr;
+using namespace yr::app;
+
+// Where the page's bundled data sits in the browser's file system, and where the replay of the
+// running game is written.
+constexpr const char* kDataDir = "/game";
+constexpr const char* kRecordFile = "/tmp/yulerunner.replay";
+
+struct TApp {
+    web::WebPlatform Platform;
+    std::unique_ptr<TWebGame> Game;
+    std::string Answer; // the last text handed to the page, alive until the next call
+};
+
+// The page lives as long as the module, so the app does too; main() returning does not end it.
+std::unique_ptr<TApp>& App() {
+    static std::unique_ptr<TApp> app;
+    return app;
+}
+
+std::optional<std::uint64_t> ParseSeed(std::string_view text) {
+    std::uint64_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+TWebGame* Running() { return App() ? App()->Game.get() : nullptr; }
+
+const char* Answer(std::string text) {
+    if (!App()) return "";
+    App()->Answer = std::move(text);
+    return App()->Answer.c_str();
+}
+
+} // namespace
+
+extern "C" {
+
+// Starts a new game in place of the running one: `level` is a level file of the bundled data
+// ("" for the game's own), `seed` a decimal seed ("" for one from the clock, or a replay's own),
+// `replay` the text of a replay to play ("" to play), `keepTrace` non-zero to keep the state
+// trace. Returns 0 when the game runs, 2 when the seed or the replay is wrong, 1 when the game
+// cannot start; the reason is shown on the page.
+int yr_start(const char* level, const char* seed, const char* replay, int keepTrace) {
+    if (!App()) return 1;
+    TApp& app = *App();
+    app.Platform.SetTarget(nullptr);
+    app.Game.reset();
+
+    TWebGameSetup setup;
+    // Levels are named as on the command line: a file of the data (the game's own Map.map when
+    // none is named), or one that comes with the game by its name.
+    SetCurrentDir(kDataDir);
+    const std::optional<TLevelChoice> choice =
+        *level != '\0' ? NamedLevel(level, kDataDir) : DefaultLevel(kDataDir, kDataDir);
+    if (!choice) {
+        app.Platform.Errors().ShowError(std::string("there is no level \"") + level + "\" among the game's files");
+        return 2;
+    }
+    setup.LevelFile = choice->File;
+    setup.DataDir = kDataDir;
+    setup.StartDir = choice->StartDir;
+    setup.RecordFile = kRecordFile;
+    setup.KeepTrace = keepTrace != 0;
+    std::optional<std::uint64_t> chosen;
+    if (*seed != '\0') {
+        chosen = ParseSeed(seed);
+        if (!chosen) {
+            app.Platform.Errors().ShowError(std::string("the seed must be a whole number from 0 to "
+                                                        "18446744073709551615, found '") + seed + "'");
+            return 2;
+        }
+    }
+    try {
+        if (*replay != '\0') {
+            setup.Replay = ParseReplay(replay, "replay");
+            // A last line cut short by a crash is left out; the player should know.
+            if (!setup.Replay->Warning.empty()) app.Platform.Errors().ShowError(setup.Replay->Warning);
+            if (!chosen) chosen = setup.Replay->Seed;
+        }
+    } catch (const ECliError& e) {
+        app.Platform.Errors().ShowError(e.what());
+        return 2;
+    }
+    setup.Seed = chosen ? *chosen : ClockSeed();
+
+    try {
+        app.Game = std::make_unique<TWebGame>(
+            TWebDevices{app.Platform.Display(), app.Platform.Keyboard(), app.Platform.Pointer(), &app.Platform.Text(),
+                        app.Platform.Errors()},
+            std::move(setup));
+    } catch (const std::exception& e) {
+        // A half-built game must never reach the loop.
+        app.Platform.Errors().ShowError(e.what());
+        return 1;
+    }
+    app.Platform.SetTarget(app.Game.get());
+    return 0;
+}
+
+// The state after the last tick as a trace line ("null" before any game).
+const char* yr_state() { return Answer(Running() ? Running()->StateLine() : "null"); }
+
+// Every trace line kept so far.
+const char* yr_trace() { return Answer(Running() ? Running()->Trace() : ""); }
+
+// The replay of the running game so far, in the format of a desktop recording.
+const char* yr_replay() { return Answer(Running() ? Running()->ReplayText() : ""); }
+
+// The ticks the running game has counted.
+double yr_ticks() { return Running() ? static_cast<double>(Running()->Ticks()) : 0.0; }
+
+// Runs `count` ticks at once, without waiting for the clock (for measuring); returns the ticks
+// counted afterwards.
+double yr_run_ticks(int count) {
+    TWebGame* game = Running();
+    if (game == nullptr) return 0.0;
+    try {
+        for (int i = 0; i < count; ++i) game->Tick();
+    } catch (const std::exception& e) {
+        App()->Platform.Errors().ShowError(e.what());
+    }
+    return static_cast<double>(game->Ticks());
+}
+
+// The page's full-screen button: Alt+Enter, as the game knows it.
+void yr_switch_full_screen() {
+    if (App()) App()->Platform.SwitchFullScreen();
+}
+
+} // extern "C"
+
+int main() {
+    try {
+        App() = std::make_unique<TApp>();
+    } catch (const std::exception& e) {
+        // Without its canvas the page cannot show anything, not even the error list.
+        std::fprintf(stderr, "yulerunner: %s\n", e.what());
+        return 1;
+    }
+    App()->Platform.StartLoop();
+    return 0;
+}

@@ -1,0 +1,76 @@
+#include "platform/web/WebDisplay.h"
+
+#include "platform/web/RgbaConvert.h"
+
+#include <emscripten.h>
+
+namespace yr::web {
+namespace {
+
+// clang-format off
+EM_JS(void, PutPicture, (const std::uint8_t* rgba, int width, int height), {
+    const page = Module.yrPage;
+    if (page.canvas.width !== width || page.canvas.height !== height) {
+        page.canvas.width = width;
+        page.canvas.height = height;
+    }
+    // A view of the module's memory, taken anew each frame: growing the memory replaces it.
+    const pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
+    page.ctx.putImageData(new ImageData(pixels, width, height), 0, 0);
+    page.frames += 1;
+    if (page.firstFrameAt === null) page.firstFrameAt = performance.now();
+});
+
+EM_JS(void, AskForFullScreen, (int on), {
+    const page = Module.yrPage;
+    const showing = document.fullscreenElement === page.stage;
+    if (on && !showing) {
+        if (!document.fullscreenEnabled || !page.stage.requestFullscreen) return;
+        // Refused without a key or click of the player's just before it; the game goes on in the
+        // page, so a refusal is worth a note and no more.
+        page.stage.requestFullscreen({navigationUI: "hide"}).catch(
+            (e) => console.info("yulerunner: full screen not granted: " + e.message));
+    } else if (!on && document.fullscreenElement) {
+        document.exitFullscreen().catch(() => {});
+    }
+});
+
+EM_JS(void, SetPageTitle, (const char* title), { document.title = UTF8ToString(title); });
+
+EM_JS(int, CanvasHasFocus, (), {
+    const page = Module.yrPage;
+    return document.hasFocus() && document.activeElement === page.canvas ? 1 : 0;
+});
+
+EM_JS(void, HideCanvasCursor, (), { Module.yrPage.canvas.style.cursor = "none"; });
+
+EM_JS(int, StageIsFullScreen, (), {
+    return document.fullscreenElement && document.fullscreenElement === Module.yrPage.stage ? 1 : 0;
+});
+// clang-format on
+
+} // namespace
+
+void WebDisplay::Initialize(const TDisplayRequest& request) {
+    // The canvas takes the picture's size when the first frame arrives; nothing here can fail.
+    wantsFullScreen_ = request.FullScreen;
+    AskForFullScreen(request.FullScreen ? 1 : 0);
+    SetPageTitle(request.Form.Caption.c_str());
+    rgba_.assign(static_cast<std::size_t>(request.Width) * static_cast<std::size_t>(request.Height) * 4, 0);
+    initialized_ = true;
+}
+
+void WebDisplay::Present(const TSurface& surface) {
+    const std::size_t count = surface.Pixels().size();
+    if (rgba_.size() != count * 4) rgba_.resize(count * 4);
+    Rgb565ToRgba(surface.Pixels().data(), rgba_.data(), count);
+    PutPicture(rgba_.data(), surface.Width(), surface.Height());
+}
+
+bool WebDisplay::HasFocus() const { return CanvasHasFocus() != 0; }
+
+void WebDisplay::HideCursor() { HideCanvasCursor(); }
+
+bool PageIsFullScreen() { return StageIsFullScreen() != 0; }
+
+} // namespace yr::web

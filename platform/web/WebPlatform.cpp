@@ -1,0 +1,173 @@
+#include "platform/web/WebPlatform.h"
+
+#include "platform/Errors.h"
+#include "platform/web/CanvasText.h"
+#include "platform/web/CoverageText.h"
+#include "platform/web/KeyMap.h"
+#include "platform/web/PageErrorSink.h"
+#include "platform/web/PageIds.h"
+#include "platform/web/PageLoop.h"
+#include "platform/web/WebDisplay.h"
+#include "platform/web/WebInput.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <string>
+
+namespace yr::web {
+namespace {
+
+// clang-format off
+EM_JS(int, AttachPage, (const char* canvasId, const char* stageId, const char* errorsId), {
+    const canvas = document.getElementById(UTF8ToString(canvasId));
+    const stage = document.getElementById(UTF8ToString(stageId));
+    if (!canvas || !stage) return 0;
+    const textCanvas = document.createElement("canvas");
+    Module.yrPage = {
+        canvas: canvas,
+        stage: stage,
+        // Every pixel put is opaque; saying so spares the browser blending the canvas.
+        ctx: canvas.getContext("2d", {alpha: false}),
+        errors: document.getElementById(UTF8ToString(errorsId)),
+        textCanvas: textCanvas,
+        textCtx: textCanvas.getContext("2d", {willReadFrequently: true}),
+        pendingRun: null,
+        frames: 0,
+        firstFrameAt: null,
+    };
+    return 1;
+});
+// clang-format on
+
+std::string Selector(const char* id) { return std::string("#") + id; }
+
+// The keys the game has a use for: its key table and Alt+Enter. The browser keeps the rest
+// (Tab, F5, F11, its own shortcuts), and a key with Ctrl or the system key held stays its.
+bool GameTakes(std::uint16_t virtualKey, const EmscriptenKeyboardEvent& e) {
+    static const TKeyAssigns table = DefaultKeyAssigns();
+    if (virtualKey == vk::Return && e.altKey) return true;
+    if (e.ctrlKey || e.metaKey) return false;
+    for (const auto& keys : table)
+        for (const std::uint32_t key : keys)
+            if (key != 0 && key == virtualKey) return true;
+    return false;
+}
+
+} // namespace
+
+struct WebPlatform::Impl {
+    Impl() {
+        if (AttachPage(kCanvasId, kStageId, kErrorsId) == 0)
+            throw EPlatformError(std::string("the page has no canvas \"") + kCanvasId + "\" inside a box \"" +
+                                 kStageId + "\"");
+        const std::string canvas = Selector(kCanvasId);
+        const std::string stage = Selector(kStageId);
+        emscripten_set_keydown_callback(canvas.c_str(), this, true, &Impl::OnKeyDown);
+        emscripten_set_keyup_callback(canvas.c_str(), this, true, &Impl::OnKeyUp);
+        emscripten_set_blur_callback(canvas.c_str(), this, true, &Impl::OnBlur);
+        emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &Impl::OnBlur);
+        emscripten_set_visibilitychange_callback(this, true, &Impl::OnVisibility);
+        emscripten_set_mousedown_callback(stage.c_str(), this, true, &Impl::OnMouseDown);
+        emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &Impl::OnMouseUp);
+        emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &Impl::OnMouseMove);
+    }
+    ~Impl() {
+        emscripten_cancel_main_loop();
+        emscripten_html5_remove_all_event_listeners();
+    }
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+
+    static EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* e, void* data) {
+        auto& self = *static_cast<Impl*>(data);
+        const std::uint16_t key = VirtualKeyFor(e->code, e->key);
+        if (key == 0) return EM_FALSE;
+        self.keyboard.Keys().Press(e->code, key);
+        const TShiftState shift{e->altKey != 0, e->ctrlKey != 0, e->shiftKey != 0};
+        if (key == vk::Return && shift.Alt)
+            self.SwitchFullScreen(shift);
+        else
+            self.loop.KeyDown(key, shift);
+        return GameTakes(key, *e) ? EM_TRUE : EM_FALSE;
+    }
+    static EM_BOOL OnKeyUp(int, const EmscriptenKeyboardEvent* e, void* data) {
+        auto& self = *static_cast<Impl*>(data);
+        self.keyboard.Keys().Release(e->code);
+        const std::uint16_t key = VirtualKeyFor(e->code, e->key);
+        return key != 0 && GameTakes(key, *e) ? EM_TRUE : EM_FALSE;
+    }
+    // Key-ups go wherever the focus went, so a key held as it left would stay down for good.
+    static EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void* data) {
+        auto& self = *static_cast<Impl*>(data);
+        self.keyboard.Keys().ReleaseAll();
+        self.leftButtonDown = false;
+        return EM_FALSE;
+    }
+    static EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* data) {
+        if (e->hidden != 0) static_cast<Impl*>(data)->keyboard.Keys().ReleaseAll();
+        return EM_FALSE;
+    }
+    static EM_BOOL OnMouseDown(int, const EmscriptenMouseEvent* e, void* data) {
+        if (e->button == 0) static_cast<Impl*>(data)->leftButtonDown = true;
+        // The default stays: it gives the canvas the focus.
+        return EM_FALSE;
+    }
+    static EM_BOOL OnMouseUp(int, const EmscriptenMouseEvent* e, void* data) {
+        auto& self = *static_cast<Impl*>(data);
+        if (e->button != 0) return EM_FALSE;
+        const auto x = static_cast<double>(e->clientX);
+        const auto y = static_cast<double>(e->clientY);
+        self.pointer.MovedTo(x, y);
+        // A click is a press and a release on the picture, as on the desktop's window.
+        const bool click = self.leftButtonDown && WebPointer::OverStage(x, y);
+        self.leftButtonDown = false;
+        if (click) self.loop.Click();
+        return EM_FALSE;
+    }
+    static EM_BOOL OnMouseMove(int, const EmscriptenMouseEvent* e, void* data) {
+        static_cast<Impl*>(data)->pointer.MovedTo(static_cast<double>(e->clientX), static_cast<double>(e->clientY));
+        return EM_FALSE;
+    }
+    void SwitchFullScreen(TShiftState shift) {
+        // When the page left full screen by itself (the browser's own Escape) the game still
+        // believes in it, and one switch would only take it to the window the page already
+        // shows; a second one then takes it where the player asked to go.
+        if (display.WantsFullScreen() && !PageIsFullScreen()) loop.KeyDown(vk::Return, shift);
+        loop.KeyDown(vk::Return, shift);
+    }
+    static void OnFrame(void* data) {
+        static_cast<Impl*>(data)->loop.Frame(emscripten_get_now());
+    }
+
+    WebDisplay display;
+    WebKeyboard keyboard{display};
+    WebPointer pointer;
+    CanvasGlyphRasterizer rasterizer;
+    CoverageTextRenderer text{rasterizer};
+    PageErrorSink errors;
+    TPageLoop loop{errors};
+    bool leftButtonDown = false;
+};
+
+WebPlatform::WebPlatform() : impl_(std::make_unique<Impl>()) {}
+WebPlatform::~WebPlatform() = default;
+
+IDisplayBackend& WebPlatform::Display() { return impl_->display; }
+IKeyboard& WebPlatform::Keyboard() { return impl_->keyboard; }
+IPointer& WebPlatform::Pointer() { return impl_->pointer; }
+ITextRenderer& WebPlatform::Text() { return impl_->text; }
+IErrorSink& WebPlatform::Errors() { return impl_->errors; }
+
+void WebPlatform::SetTarget(IFormEvents* target) {
+    impl_->loop.SetTarget(target, emscripten_get_now());
+}
+
+void WebPlatform::SwitchFullScreen() { impl_->SwitchFullScreen(TShiftState{.Alt = true}); }
+
+void WebPlatform::StartLoop() {
+    // 0 frames a second: the browser's animation frames, which stop while the page is hidden.
+    emscripten_set_main_loop_arg(&Impl::OnFrame, impl_.get(), 0, EM_FALSE);
+}
+
+} // namespace yr::web

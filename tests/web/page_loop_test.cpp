@@ -1,0 +1,165 @@
+// The loop on the page's animation frames: the form's timer keeps its schedule at whatever rate
+// the display runs, never two ticks in one frame, no burst after a hidden page, and errors shown
+// without stopping the game.
+#include "platform/NullPlatform.h"
+#include "platform/Errors.h"
+#include "platform/web/PageLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace yr::web {
+namespace {
+
+// A form whose timer starts at 1 ms and, on its first tick, becomes the 25 ms frame clock, as
+// the game's does; it notes when each tick ran.
+class FakeForm final : public IFormEvents {
+public:
+    FakeForm() {
+        timer.SetInterval(1);
+        timer.SetOnTimer([this] {
+            ticks.push_back(*now);
+            timer.SetInterval(25);
+            timer.SetOnTimer([this] {
+                ticks.push_back(*now);
+                if (failOnTick) throw EPlatformError("the tick failed");
+            });
+        });
+    }
+    TTimer& Timer() override { return timer; }
+    void KeyDown(std::uint16_t key, TShiftState shift) override {
+        keys.push_back(key);
+        lastShift = shift;
+        if (failOnKey) throw EPlatformError("the key failed");
+    }
+    void Click() override { ++clicks; }
+
+    TTimer timer;
+    const double* now = nullptr;
+    std::vector<double> ticks;
+    std::vector<std::uint16_t> keys;
+    TShiftState lastShift;
+    int clicks = 0;
+    bool failOnTick = false;
+    bool failOnKey = false;
+};
+
+struct Rig {
+    CollectingErrorSink errors;
+    TPageLoop loop{errors};
+    FakeForm form;
+    double now = 1000;
+
+    Rig() {
+        form.now = &now;
+        loop.SetTarget(&form, now);
+    }
+    // Frames every `period` ms for `duration` ms, each a little late as a busy page's are; the
+    // number of frames that ran a tick.
+    int Run(double period, double duration) {
+        int ticked = 0;
+        const double start = now;
+        const int frames = static_cast<int>(duration / period + 1e-9);
+        for (int i = 1; i <= frames; ++i) {
+            now = start + period * i + 0.3 * (i % 3);
+            if (loop.Frame(now)) ++ticked;
+        }
+        return ticked;
+    }
+};
+
+TEST(WebPageLoop, TheFirstTickComesOnTheFirstFrameAfterOneMillisecond) {
+    Rig rig;
+    EXPECT_FALSE(rig.loop.Frame(1000));
+    EXPECT_TRUE(rig.loop.Frame(1001));
+    ASSERT_EQ(rig.form.ticks.size(), 1u);
+    // The frame clock then starts its period from that tick.
+    EXPECT_FALSE(rig.loop.Frame(1025));
+    EXPECT_TRUE(rig.loop.Frame(1026));
+}
+
+TEST(WebPageLoop, FortyTicksASecondOnDisplaysFasterThanTheTimer) {
+    struct Display {
+        double Hz;
+    };
+    for (const Display d : {Display{60}, Display{75}, Display{120}, Display{144}, Display{240}}) {
+        Rig rig;
+        const int frames = static_cast<int>(10 * d.Hz);
+        const int ticked = rig.Run(1000.0 / d.Hz, 10000);
+        EXPECT_NEAR(static_cast<double>(rig.form.ticks.size()), 400.0, 2.0) << d.Hz << " Hz";
+        EXPECT_EQ(ticked, static_cast<int>(rig.form.ticks.size())) << "one tick a frame at most";
+        EXPECT_LE(ticked, frames);
+        // Every tick is within one frame of its place on the 25 ms grid, so none drifts.
+        const double first = rig.loop.NextDeadline() - 25.0 * static_cast<double>(rig.form.ticks.size() - 1);
+        for (std::size_t i = 1; i < rig.form.ticks.size(); ++i) {
+            const double grid = first + 25.0 * static_cast<double>(i - 1);
+            EXPECT_GE(rig.form.ticks[i], grid - 1e-6) << d.Hz << " Hz, tick " << i << " ran early";
+            EXPECT_LT(rig.form.ticks[i] - grid, 1000.0 / d.Hz + 1.0) << d.Hz << " Hz, tick " << i;
+        }
+    }
+}
+
+TEST(WebPageLoop, ASlowDisplayGetsOneTickAFrameAndNoCatchingUp) {
+    Rig rig;
+    const int ticked = rig.Run(1000.0 / 30, 3000);
+    EXPECT_EQ(ticked, 90); // every frame, none doubled
+}
+
+TEST(WebPageLoop, AHiddenPageResumesWithOneTickNotABurst) {
+    Rig rig;
+    rig.Run(1000.0 / 60, 1000);
+    const std::size_t before = rig.form.ticks.size();
+    rig.now += 5000; // no animation frames while the page was hidden
+    EXPECT_TRUE(rig.loop.Frame(rig.now));
+    EXPECT_FALSE(rig.loop.Frame(rig.now + 16));
+    EXPECT_EQ(rig.form.ticks.size(), before + 1);
+}
+
+TEST(WebPageLoop, ADisabledTimerRunsNothingAndStartsAFreshPeriodWhenEnabled) {
+    Rig rig;
+    rig.Run(1000.0 / 60, 500);
+    rig.form.timer.SetEnabled(false);
+    const std::size_t before = rig.form.ticks.size();
+    rig.Run(1000.0 / 60, 500);
+    EXPECT_EQ(rig.form.ticks.size(), before);
+    rig.form.timer.SetEnabled(true);
+    const double enabledAt = rig.now;
+    rig.Run(1000.0 / 60, 100);
+    ASSERT_GT(rig.form.ticks.size(), before);
+    EXPECT_GE(rig.form.ticks[before], enabledAt + 1000.0 / 60 + 25); // noticed on the next frame, then one interval
+}
+
+TEST(WebPageLoop, ErrorsAreShownAndTheGameGoesOn) {
+    Rig rig;
+    rig.Run(1000.0 / 60, 100);
+    rig.form.failOnTick = true;
+    rig.form.failOnKey = true;
+    const std::size_t before = rig.form.ticks.size();
+    rig.Run(1000.0 / 60, 100);
+    rig.loop.KeyDown(vk::Return, TShiftState{.Alt = true});
+    EXPECT_GE(rig.form.ticks.size(), before + 3);
+    EXPECT_GE(rig.errors.messages.size(), 4u);
+    EXPECT_EQ(rig.errors.messages.front(), "the tick failed");
+    EXPECT_EQ(rig.errors.messages.back(), "the key failed");
+}
+
+TEST(WebPageLoop, KeysAndClicksReachTheTargetAndNothingWithoutOne) {
+    Rig rig;
+    rig.loop.KeyDown(vk::Return, TShiftState{.Alt = true, .Ctrl = true});
+    rig.loop.KeyDown(0, TShiftState{}); // a key the game has no code for
+    rig.loop.Click();
+    EXPECT_EQ(rig.form.keys, (std::vector<std::uint16_t>{vk::Return}));
+    EXPECT_TRUE(rig.form.lastShift.Alt && rig.form.lastShift.Ctrl && !rig.form.lastShift.Shift);
+    EXPECT_EQ(rig.form.clicks, 1);
+
+    rig.loop.SetTarget(nullptr, rig.now);
+    rig.loop.Click();
+    rig.loop.KeyDown(vk::W, TShiftState{});
+    EXPECT_FALSE(rig.loop.Frame(rig.now + 100));
+    EXPECT_EQ(rig.form.clicks, 1);
+    EXPECT_EQ(rig.form.keys.size(), 1u);
+}
+
+} // namespace
+} // namespace yr::web

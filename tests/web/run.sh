@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# The browser tests: the built site in a headless Chromium, checked against the native game.
+#
+# usage: tests/web/run.sh SITE_DIR NATIVE_GAME [unittest arguments, e.g. web_test.PageTest]
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+if (($# < 2)); then
+  echo "usage: $0 SITE_DIR NATIVE_GAME [tests]" >&2
+  exit 2
+fi
+export YR_WEB_SITE="$(realpath "$1")"
+export YR_NATIVE_GAME="$(realpath "$2")"
+shift 2
+cd "$here"
+exec python3 -m unittest -v "${@:-web_test}"

@@ -1,0 +1,159 @@
+// The game as the browser drives it, on null services: what it records plays back headless to
+// the very same trace, a replay it plays gives the headless trace, and its clock follows the
+// form's timer.
+#include "app/Headless.h"
+#include "app/Replay.h"
+#include "app/web/WebGame.h"
+#include "cli/binary/MiniJson.h"
+#include "platform/Errors.h"
+#include "platform/NullPlatform.h"
+#include "support/LevelDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace yr::app {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Json;
+using test::JsonReader;
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteFile(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// The game's own level in a scratch directory, and the page's devices as a test sets them.
+struct WebRig {
+    ::yr::test::ScopedLevelDir dir;
+    NullDisplayBackend display;
+    TestKeyboard keyboard;
+    TestPointer pointer;
+    CollectingErrorSink errors;
+
+    WebRig() {
+        for (const auto& entry : fs::recursive_directory_iterator(YR_DATA_DIR)) {
+            const fs::path target = dir.Path() / fs::relative(entry.path(), YR_DATA_DIR);
+            if (entry.is_directory()) fs::create_directories(target);
+            else fs::copy_file(entry.path(), target, fs::copy_options::overwrite_existing);
+        }
+    }
+    std::unique_ptr<TWebGame> Start(std::uint64_t seed, std::optional<TReplay> replay = std::nullopt,
+                                    std::string level = "Map.map") {
+        TWebGameSetup setup;
+        setup.LevelFile = std::move(level);
+        setup.Seed = seed;
+        setup.Replay = std::move(replay);
+        setup.RecordFile = (dir.Path() / "web.replay").string();
+        setup.KeepTrace = true;
+        return std::make_unique<TWebGame>(TWebDevices{display, keyboard, pointer, nullptr, errors}, std::move(setup));
+    }
+    // The trace of a headless run of `replayText` for `ticks` ticks.
+    std::string HeadlessTrace(const std::string& replayText, std::int64_t ticks) {
+        const fs::path replay = dir.Path() / "headless.replay";
+        const fs::path trace = dir.Path() / "headless.trace";
+        WriteFile(replay, replayText);
+        THeadlessOptions options;
+        options.Ticks = ticks;
+        options.ReplayFile = replay.string();
+        options.TraceFile = trace.string();
+        fs::current_path(dir.Path());
+        EXPECT_EQ(RunHeadless(options, nullptr), 0);
+        return ReadFile(trace);
+    }
+};
+
+TEST(WebGame, WhatItRecordsPlaysBackHeadlessToTheSameTrace) {
+    WebRig rig;
+    auto game = rig.Start(20241224);
+    constexpr int kTicks = 400;
+    int frozenByClicks = 0;
+    for (int tick = 1; tick <= kTicks; ++tick) {
+        // Steer a little, aim at the first ghost and shoot it now and then, leave the page for a
+        // while (keys read as none), and switch the display twice.
+        rig.keyboard.held.clear();
+        if (tick < 60) rig.keyboard.held.insert(vk::Up);
+        else if (tick < 140) rig.keyboard.held.insert(vk::D);
+        else if (tick < 200) rig.keyboard.held.insert(vk::Numpad2);
+        rig.keyboard.active = !(tick >= 100 && tick < 120);
+        const Json state = JsonReader(game->StateLine()).Read();
+        const Json& ghost = state["ghosts"][static_cast<std::size_t>(tick / 100 % 4)];
+        rig.pointer.pos = TPoint{static_cast<std::int32_t>(ghost["x"].Int()), static_cast<std::int32_t>(ghost["y"].Int())};
+        if (tick % 37 == 0) game->Click();
+        if (tick == 250 || tick == 251) game->KeyDown(vk::Return, TShiftState{.Alt = true});
+        game->KeyDown(vk::Return, TShiftState{}); // Enter alone means nothing
+        game->Tick();
+        if (tick % 37 == 0) frozenByClicks += state["shotsLeft"].Int() > JsonReader(game->StateLine()).Read()["shotsLeft"].Int();
+    }
+    ASSERT_GT(frozenByClicks, 0) << "no click hit a ghost, so the clicks were not put to the test";
+    EXPECT_TRUE(rig.errors.messages.empty());
+
+    const std::string replay = game->ReplayText();
+    EXPECT_TRUE(replay.starts_with("yulerunner replay 1\nseed 20241224\n1 keys up\n1 mouse "));
+    EXPECT_TRUE(replay.ends_with("\nend 400\n"));
+    EXPECT_NE(replay.find("\n100 keys\n"), std::string::npos) << "an inactive page holds no keys";
+    EXPECT_NE(replay.find("\n250 altenter\n251 altenter\n"), std::string::npos);
+    EXPECT_NE(replay.find("\n37 click\n"), std::string::npos);
+
+    EXPECT_EQ(game->Trace(), rig.HeadlessTrace(replay, kTicks));
+}
+
+TEST(WebGame, AReplayItPlaysGivesTheHeadlessTraceAndStopsAtItsEnd) {
+    const std::string text = "yulerunner replay 1\nseed 99\n1 keys\n1 mouse 60 52\n"
+                             "3 click\n20 keys up right\n20 mouse 540 52\n40 click\n41 keys left\n"
+                             "90 altenter\n120 keys down\n150 mouse -30 700\nend 180\n";
+    WebRig rig;
+    TReplay replay = ParseReplay(text, "r.replay");
+    const std::uint64_t seed = replay.Seed;
+    auto game = rig.Start(seed, std::move(replay));
+    rig.keyboard.held.insert(vk::Right); // the player's own devices are ignored
+    rig.pointer.pos = TPoint{300, 300};
+    for (int i = 0; i < 200; ++i) {
+        if (i % 10 == 0) game->Click();
+        game->Tick();
+    }
+    EXPECT_EQ(game->Ticks(), 180);
+    EXPECT_TRUE(game->ReplayOver());
+    EXPECT_FALSE(game->Timer().Enabled());
+    EXPECT_EQ(game->Trace(), rig.HeadlessTrace(text, 180));
+    EXPECT_EQ(game->ReplayText(), text);
+}
+
+TEST(WebGame, ItsClockFollowsTheFormsTimerAndKeepsCountingAfterAGameOver) {
+    WebRig rig;
+    auto game = rig.Start(5);
+    EXPECT_EQ(game->Timer().Interval(), 1u);
+    const std::uint64_t before = game->Timer().Generation();
+    game->Tick();
+    EXPECT_EQ(game->Timer().Interval(), 25u);
+    EXPECT_NE(game->Timer().Generation(), before);
+    // Stand still until a ghost comes: the form's timer stops, the clock does not.
+    bool over = false;
+    for (int i = 0; i < 20000 && !over; ++i) {
+        game->Tick();
+        over = !JsonReader(game->StateLine()).Read()["timer"].B;
+    }
+    ASSERT_TRUE(over);
+    const std::int64_t ticks = game->Ticks();
+    game->Tick();
+    EXPECT_TRUE(game->Timer().Enabled());
+    EXPECT_EQ(game->Ticks(), ticks + 1);
+}
+
+TEST(WebGame, ALevelThatCannotLoadFailsToStart) {
+    WebRig rig;
+    EXPECT_THROW(rig.Start(1, std::nullopt, "Missing.map"), EPlatformError);
+}
+
+} // namespace
+} // namespace yr::app

@@ -1,0 +1,342 @@
+"""The game's page in a real headless Chromium.
+
+The page loads and shows the maze; the steering keys and a click reach the game; a replay
+gives in the browser the very trace the native headless game gives, in both directions (a
+desktop replay played in the page, a page game downloaded and replayed on the desktop);
+Alt+Enter and the page's button switch full screen and back; and no test leaves an error in the
+browser's console or on the page.
+
+usage: YR_WEB_SITE=build-web/site YR_NATIVE_GAME=build/app/yulerunner python3 -m unittest web_test
+"""
+import json
+import os
+import subprocess
+import tempfile
+import time
+import unittest
+
+from browser import Browser, Site
+from pictures import read_bmp, read_png, through_16_bits
+
+SITE = os.environ.get("YR_WEB_SITE", "")
+NATIVE_GAME = os.environ.get("YR_NATIVE_GAME", "")
+PICTURE_W, PICTURE_H = 640, 480
+DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data")
+# The picture the game's own level names on its first line.
+MAZE = os.path.join(DATA, "Maze.bmp")
+
+
+def run_native(*args):
+    """The native game, run from its own folder where its data lies."""
+    game = os.path.realpath(NATIVE_GAME)
+    result = subprocess.run([game, *args], cwd=os.path.dirname(game), capture_output=True, text=True, timeout=120,
+                            env={**os.environ, "YR_NO_MESSAGE_BOX": "1"})
+    if result.returncode != 0:
+        raise AssertionError(f"yulerunner {' '.join(args)} failed: {result.stderr}")
+
+
+class PageFixture(unittest.TestCase):
+    """A fresh browser for every test; the site served once for all."""
+    viewport = (1024, 768)
+
+    @classmethod
+    def setUpClass(cls):
+        cls.site = Site(SITE)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.site.close()
+
+    def setUp(self):
+        self.work = tempfile.mkdtemp(prefix="yr-web-test-")
+        self.browser = Browser(*self.viewport, downloads=self.work)
+
+    def tearDown(self):
+        try:
+            console = self.browser.console_errors()
+            on_page = self.browser.evaluate("Array.from(document.querySelectorAll('#errors li'), li => li.textContent)")
+        finally:
+            self.browser.close()
+            subprocess.run(["rm", "-rf", self.work], check=False)
+        self.assertEqual(console, [], "errors in the browser's console")
+        self.assertEqual(on_page, [], "errors shown on the page")
+
+    # -- helpers
+
+    def open_game(self, query=""):
+        self.browser.navigate(self.site.url + ("?" + query if query else ""))
+        self.browser.wait_for("window.yulerunner !== undefined")
+        self.assertEqual(self.browser.evaluate("yulerunner.ready"), 0, "the game did not start")
+        self.browser.wait_for("yulerunner.ticks() >= 2")
+
+    def state(self):
+        return self.browser.evaluate("yulerunner.state()")
+
+    def wait_ticks(self, count):
+        target = self.browser.evaluate("yulerunner.ticks()") + count
+        self.browser.wait_for(f"yulerunner.ticks() >= {target}")
+
+    def canvas_rect(self):
+        return self.browser.evaluate(
+            "(() => { const r = document.getElementById('screen').getBoundingClientRect();"
+            " return [r.left, r.top, r.width, r.height]; })()")
+
+    def page_point(self, x, y):
+        """The page position over the middle of picture pixel (x, y)."""
+        left, top, width, height = self.canvas_rect()
+        return left + (x + 0.5) * width / PICTURE_W, top + (y + 0.5) * height / PICTURE_H
+
+    def press(self, key, code, virtual_key, modifiers=0):
+        self.browser.key("keyDown", key, code, virtual_key, modifiers)
+        self.browser.key("keyUp", key, code, virtual_key, modifiers)
+
+    def click_at(self, x, y):
+        self.browser.mouse("mouseMoved", x, y)
+        self.browser.mouse("mousePressed", x, y, "left")
+        self.browser.mouse("mouseReleased", x, y, "left")
+
+    def full_screen(self):
+        return self.browser.evaluate("document.fullscreenElement ? document.fullscreenElement.id : ''")
+
+
+
+class PageTest(PageFixture):
+    def test_the_first_frame_shows_the_maze_and_the_text(self):
+        self.open_game("seed=1")
+        self.browser.wait_for("yulerunner.page().frames >= 1")
+        before = self.state()
+        shot = read_png(self.browser.screenshot(self.canvas_rect()))
+        after = self.state()
+        self.assertEqual((shot.width, shot.height), (PICTURE_W, PICTURE_H))
+
+        # Outside the text lines and the actors' squares (where they were before and after the
+        # picture was taken, and a few pixels either side), the screen is the maze in 16 bits.
+        maze = read_bmp(MAZE)
+        covered = set()
+        for s in (before, after):
+            actors = [s["player"], s["crosshair"], *s["ghosts"]]
+            if s["powerUp"]["ticksLeft"] > 0:
+                actors.append(s["powerUp"])
+            for a in actors:
+                for y in range(a["y"] - 8, a["y"] + 48):
+                    for x in range(a["x"] - 8, a["x"] + 48):
+                        covered.add((x % PICTURE_W, y))
+        compared = differing = 0
+        for y in range(40, 440):
+            for x in range(PICTURE_W):
+                if (x, y) in covered:
+                    continue
+                compared += 1
+                want = through_16_bits(maze.pixel(x, y))
+                if any(abs(a - b) > 2 for a, b in zip(shot.pixel(x, y), want)):
+                    differing += 1
+        self.assertGreater(compared, 200000)
+        self.assertEqual(differing, 0, f"{differing} of {compared} pixels differ from the maze")
+
+        # The score line is drawn: dark text over the light ice where the maze has none.
+        dark = [(x, y) for y in range(5, 35) for x in range(5, 120)
+                if sum(shot.pixel(x, y)) < 200 and sum(through_16_bits(maze.pixel(x, y))) > 400]
+        self.assertGreater(len(dark), 100, "no score text on the first frames")
+
+    def test_the_level_list_comes_from_the_manifest_and_starts_a_new_game(self):
+        self.open_game()
+        with open(os.path.join(SITE, "levels.json")) as f:
+            manifest = json.load(f)
+        offered = self.browser.evaluate(
+            "Array.from(document.querySelectorAll('#level option'),"
+            " o => ({file: o.value, name: o.textContent, description: o.title}))")
+        self.assertEqual(offered, manifest)
+        self.assertEqual(manifest[0]["file"], "Map.map")
+        self.assertEqual(len(self.state()["ghosts"]), 4)
+        self.wait_ticks(40)
+        # Every level of the list starts, with its own ghosts: they come from its own file.
+        for entry in manifest:
+            with self.subTest(level=entry["file"]):
+                self.browser.evaluate("(() => { const s = document.getElementById('level');"
+                                      f" s.value = {json.dumps(entry['file'])}; s.dispatchEvent(new Event('change')); }})()")
+                self.assertLess(self.browser.evaluate("yulerunner.ticks()"), 20, "choosing a level starts a new game")
+                self.browser.wait_for("yulerunner.ticks() >= 2")
+                ghosts = sum(line.startswith("Ghost:") for line in open(os.path.join(DATA, entry["file"])))
+                self.assertEqual(len(self.state()["ghosts"]), ghosts)
+                self.assertEqual(self.browser.evaluate("document.activeElement.id"), "screen")
+
+    def test_the_steering_keys_turn_the_runner(self):
+        self.open_game("seed=3")
+        start = self.state()["player"]
+        # From the start the way up is open: the runner walks up.
+        self.browser.key("keyDown", "ArrowUp", "ArrowUp", 38)
+        self.wait_ticks(6)
+        self.browser.key("keyUp", "ArrowUp", "ArrowUp", 38)
+        moved = self.state()["player"]
+        self.assertEqual(moved["direction"], 1)
+        self.assertLess(moved["y"], start["y"])
+        self.assertEqual(moved["x"], start["x"])
+
+        cases = [  # key, code, Windows virtual key, the runner's direction
+            ("s", "KeyS", 0x53, 3), ("a", "KeyA", 0x41, 4), ("d", "KeyD", 0x44, 2), ("w", "KeyW", 0x57, 1),
+            ("ArrowDown", "Numpad2", 0x62, 3), ("ArrowLeft", "Numpad4", 0x64, 4),
+            ("6", "Numpad6", 0x66, 2), ("8", "Numpad8", 0x68, 1),
+            ("ArrowLeft", "ArrowLeft", 0x25, 4), ("ArrowRight", "ArrowRight", 0x27, 2),
+            ("ArrowDown", "ArrowDown", 0x28, 3),
+        ]
+        for key, code, virtual_key, direction in cases:
+            with self.subTest(code=code, key=key):
+                self.browser.key("keyDown", key, code, virtual_key)
+                self.wait_ticks(3)
+                self.browser.key("keyUp", key, code, virtual_key)
+                self.assertEqual(self.state()["player"]["direction"], direction)
+
+        # A key held while the focus leaves the picture is let go: its key-up goes elsewhere.
+        self.browser.key("keyDown", "w", "KeyW", 0x57)
+        self.wait_ticks(2)
+        self.browser.evaluate("document.getElementById('restart').focus()")
+        self.browser.key("keyUp", "w", "KeyW", 0x57)
+        # Keys go to the game only while the picture has the focus.
+        self.browser.key("keyDown", "ArrowDown", "ArrowDown", 40)
+        self.wait_ticks(3)
+        self.browser.key("keyUp", "ArrowDown", "ArrowDown", 40)
+        self.assertEqual(self.state()["player"]["direction"], 1)
+        self.browser.evaluate("document.getElementById('screen').focus()")
+        self.wait_ticks(3)
+        keys = [line for line in self.browser.evaluate("yulerunner.replay()").splitlines() if " keys" in line]
+        self.assertEqual(keys[-2].split()[1:], ["keys", "up"])
+        self.assertEqual(keys[-1].split()[1:], ["keys"])
+
+    def test_a_click_on_a_ghost_under_the_crosshair_freezes_it(self):
+        self.open_game("seed=5")
+        frozen = None
+        for _ in range(10):
+            ghost = self.state()["ghosts"][0]
+            # The crosshair's aim is its middle; the pointer is its top-left corner.
+            self.browser.mouse("mouseMoved", *self.page_point(ghost["x"], ghost["y"]))
+            self.wait_ticks(2)
+            ghost = self.state()["ghosts"][0]
+            self.browser.mouse("mouseMoved", *self.page_point(ghost["x"], ghost["y"]))
+            self.wait_ticks(1)
+            x, y = self.page_point(ghost["x"], ghost["y"])
+            self.browser.mouse("mousePressed", x, y, "left")
+            self.browser.mouse("mouseReleased", x, y, "left")
+            self.wait_ticks(2)
+            state = self.state()
+            if state["ghosts"][0]["frozen"]:
+                frozen = state
+                break
+        self.assertIsNotNone(frozen, "the ghost under the crosshair was never frozen")
+        self.assertEqual(frozen["shotsLeft"], 14)
+        self.assertIn("click", self.browser.evaluate("yulerunner.replay()"))
+
+    def test_a_desktop_replay_plays_in_the_page_to_the_same_trace(self):
+        ticks = 300
+        script = os.path.join(self.work, "input.txt")
+        with open(script, "w") as f:
+            f.write("1 keys up\n1 mouse 60 52\n4 click\n30 keys right\n31 mouse 540 52\n33 click\n"
+                    "60 keys down left\n90 altenter\n120 keys left\n121 mouse 300 157\n124 click\n"
+                    "200 keys up\n250 mouse -20 500\n")
+        replay = os.path.join(self.work, "desktop.replay")
+        run_native("--headless", "--seed", "4242", "--input", script, "--record", replay, "--ticks", str(ticks))
+        native_trace = os.path.join(self.work, "native.trace")
+        run_native("--headless", "--replay", replay, "--ticks", str(ticks), "--trace", native_trace)
+
+        self.open_game("trace=1")
+        self.wait_ticks(20)
+        # Chosen with the page's own file picker, as a player would.
+        document = self.browser.call("DOM.getDocument")["root"]["nodeId"]
+        picker = self.browser.call("DOM.querySelector", {"nodeId": document, "selector": "#replay-file"})["nodeId"]
+        self.browser.call("DOM.setFileInputFiles", {"nodeId": picker, "files": [replay]})
+        self.browser.wait_for("yulerunner.ticks() < 20")
+        self.browser.wait_for(f"yulerunner.ticks() >= {ticks}", timeout=60)
+        self.wait_ticks(0)
+        time.sleep(0.1)  # the replay stands still on its last tick
+        self.assertEqual(self.browser.evaluate("yulerunner.ticks()"), ticks)
+        with open(native_trace) as f:
+            self.assertEqual(self.browser.evaluate("yulerunner.trace()"), f.read())
+
+    def test_a_page_game_downloads_as_a_replay_the_desktop_plays_to_the_same_trace(self):
+        self.open_game("seed=77&trace=1")
+        self.browser.key("keyDown", "ArrowUp", "ArrowUp", 38)
+        self.wait_ticks(10)
+        self.browser.key("keyUp", "ArrowUp", "ArrowUp", 38)
+        self.browser.key("keyDown", "d", "KeyD", 0x44)
+        ghost = self.state()["ghosts"][1]
+        self.click_at(*self.page_point(ghost["x"], ghost["y"]))
+        self.wait_ticks(10)
+        self.browser.key("keyUp", "d", "KeyD", 0x44)
+        self.browser.mouse("mouseMoved", *self.page_point(200, 300))
+        self.wait_ticks(20)
+
+        link = self.browser.evaluate(
+            "(() => { const r = document.getElementById('download').getBoundingClientRect();"
+            " return [r.left + r.width / 2, r.top + r.height / 2]; })()")
+        self.click_at(*link)
+        deadline = time.monotonic() + 20
+        downloaded = []
+        while time.monotonic() < deadline:
+            downloaded = [n for n in os.listdir(self.work) if n.endswith(".replay")]
+            if downloaded:
+                break
+            time.sleep(0.1)
+        self.assertEqual(len(downloaded), 1, "the link saved no replay")
+        path = os.path.join(self.work, downloaded[0])
+        with open(path) as f:
+            replay = f.read()
+        self.assertTrue(replay.startswith("yulerunner replay 1\nseed 77\n"))
+        self.assertIn(" click\n", replay)
+        end = int(replay.strip().splitlines()[-1].split()[1])
+        self.assertGreater(end, 40)
+
+        native_trace = os.path.join(self.work, "native.trace")
+        run_native("--headless", "--replay", path, "--ticks", str(end), "--trace", native_trace)
+        page_trace = self.browser.evaluate("yulerunner.trace()").splitlines(keepends=True)[:end]
+        with open(native_trace) as f:
+            self.assertEqual("".join(page_trace), f.read())
+
+
+class FullScreenTest(PageFixture):
+    """Full screen on a 1280 x 720 screen: the picture scaled to 960 x 720 between black bars."""
+    viewport = (1280, 720)
+
+    def switch(self, how):
+        if how == "Alt+Enter":
+            self.browser.call("Runtime.evaluate", {"expression": "document.getElementById('screen').focus()"})
+            self.press("Enter", "Enter", 13, modifiers=1)
+        else:
+            button = self.browser.evaluate(
+                "(() => { const r = document.getElementById('fullscreen').getBoundingClientRect();"
+                " return [r.left + r.width / 2, r.top + r.height / 2]; })()")
+            self.click_at(*button)
+
+    def test_alt_enter_and_the_button_switch_full_screen_and_back(self):
+        self.open_game()
+        for how in ("Alt+Enter", "button"):
+            with self.subTest(how=how):
+                self.switch(how)
+                self.browser.wait_for("document.fullscreenElement !== null")
+                self.assertEqual(self.full_screen(), "stage")
+                self.assertEqual(self.canvas_rect(), [160, 0, 960, 720])
+                # The pointer maps through the scaled picture: the screen's middle is the picture's.
+                self.browser.mouse("mouseMoved", 640, 360)
+                self.wait_ticks(2)
+                self.assertEqual(self.state()["mouse"], [320, 240])
+                self.assertTrue(self.state()["timer"])
+
+                self.switch("Alt+Enter")  # the button is not on the full screen
+                self.browser.wait_for("document.fullscreenElement === null")
+                self.assertEqual(self.canvas_rect()[2:], [640, 480])
+                ticks = self.browser.evaluate("yulerunner.ticks()")
+                self.wait_ticks(3)
+                self.assertGreater(self.browser.evaluate("yulerunner.ticks()"), ticks)
+
+    def test_after_the_browser_leaves_full_screen_by_itself_one_switch_goes_back(self):
+        self.open_game()
+        self.switch("Alt+Enter")
+        self.browser.wait_for("document.fullscreenElement !== null")
+        self.wait_ticks(2)
+        self.browser.evaluate("document.exitFullscreen()")  # as the browser's own Escape does
+        self.browser.wait_for("document.fullscreenElement === null")
+        self.switch("Alt+Enter")
+        self.browser.wait_for("document.fullscreenElement !== null")
+        self.assertEqual(self.full_screen(), "stage")
+
+
+if __name__ == "__main__":
+    unittest.main()
