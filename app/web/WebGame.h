@@ -1,18 +1,16 @@
 #pragma once
-// One game in the browser, driven tick by tick. It drives the form the way a headless run does
-// (the input applier feeding a keyboard and a pointer of its own), with the page's devices read
-// at the start of every tick, or a replay's events fed in instead. Every input it applies goes
-// to a replay file, so the page can hand the game out in the format a desktop recording has; the
-// state trace can be kept in memory for the page to read.
-//
-// This file is the only one of the web entry that knows how the form's timer is fired and how
-// input reaches the game: the page's loop calls Tick() on the schedule of Timer(), and key
-// presses and clicks arrive through Queue() to be applied just before the next tick.
-#include "game/Unit1.h"
-#include "app/FedInput.h"
-#include "app/InputApplier.h"
-#include "app/InputEvents.h"
+// One game in the browser, driven tick by tick through the game's runner exactly as the desktop
+// window drives it (a window session: the page's devices read at the start of every tick, or a
+// replay's input instead). Every tick's input goes to a replay file, so the page can hand the
+// game out in the format a desktop recording has; the state trace can be kept in memory for the
+// page to read. The page's loop calls Tick() on the schedule the game asks for, and key presses
+// and clicks wait for the next tick.
+#include "app/Recorder.h"
 #include "app/Replay.h"
+#include "app/WindowSession.h"
+#include "game/GameRunner.h"
+#include "game/Unit1.h"
+#include "platform/FormEvents.h"
 
 #include <cstdint>
 #include <memory>
@@ -41,7 +39,7 @@ struct TWebGameSetup {
     bool KeepTrace = false;
 };
 
-class TWebGame final : public IFormEvents {
+class TWebGame final : public ITickTarget, private ITickSink {
 public:
     // Builds the game and its state. Raises what start-up raises (EPlatformError and the
     // level's errors) and ECliError when the replay file cannot be written.
@@ -49,19 +47,15 @@ public:
     TWebGame(const TWebGame&) = delete;
     TWebGame& operator=(const TWebGame&) = delete;
 
-    // The clock the page's loop fires; its interval follows the form's timer.
-    [[nodiscard]] TTimer& Timer() override { return clock_; }
-    // Only Alt+Enter means anything to the game; it waits for the next tick like a click.
-    void KeyDown(std::uint16_t virtualKey, TShiftState shift) override;
-    void Click() override { Queue(TInputEvent{.Kind = TEventKind::Click}); }
+    [[nodiscard]] TTickSchedule Schedule() const override { return session_->Schedule(); }
+    // Only Alt+Enter means anything to the game; it waits for the next tick like a click. A
+    // replay ignores both.
+    void KeyDown(std::uint16_t virtualKey, TShiftState shift) override { session_->KeyDown(virtualKey, shift); }
+    void Click() override { session_->Click(); }
+    void Tick() override { session_->Tick(); }
 
-    // A click or an Alt+Enter, applied just before the next tick; a replay ignores them.
-    void Queue(const TInputEvent& input);
-    // One tick: the inputs of this tick, then the form's timer.
-    void Tick();
-
-    [[nodiscard]] std::int64_t Ticks() const { return tick_; }
-    [[nodiscard]] bool ReplayOver() const { return replayOver_; }
+    [[nodiscard]] std::int64_t Ticks() const { return runner_.Ticks(); }
+    [[nodiscard]] bool ReplayOver() const { return session_->ReplayOver(); }
     // The state after the last tick, as one line of the trace.
     [[nodiscard]] std::string StateLine() const;
     // Every trace line so far (empty unless kept).
@@ -70,21 +64,15 @@ public:
     [[nodiscard]] std::string ReplayText() const;
 
 private:
-    void FollowFormTimer();
+    void TickDone(std::int64_t tick, const TForm1& form) override;
 
     TWebDevices devices_;
     TWebGameSetup setup_;
-    std::unique_ptr<TReplayWriter> recorder_;
-    TFedKeyboard keyboard_;
-    TFedPointer pointer_;
+    std::unique_ptr<TReplayWriter> writer_;
     TForm1 form_;
-    TInputApplier applier_;
-    std::optional<TEventCursor> cursor_;
-    std::vector<TInputEvent> queued_;
-    TTimer clock_;
-    std::uint64_t formGeneration_ = 0;
-    std::int64_t tick_ = 0;
-    bool replayOver_ = false;
+    TGameRunner runner_{form_};
+    TReplayRecorder recorder_{*writer_};
+    std::optional<TWindowSession> session_;
     std::string trace_;
 };
 

@@ -1,12 +1,11 @@
 #pragma once
 // The browser's message loop. The page calls Frame on every animation frame and hands key
-// presses and clicks over as they come; ticks follow the target's timer on the rule the desktop
-// keeps: the first one interval after the timer was set, then one every interval in a fixed
+// presses and clicks over as they come; ticks follow the schedule the target asks for on the rule the
+// desktop keeps: the first one interval after the timer was set, then one every interval in a fixed
 // phase (each deadline the last plus the interval, so late frames never add up to drift). A
 // frame runs at most one tick, and a tick late by a whole interval or more drops the ones it
 // missed, so a page that was hidden does not race to catch up. On a 60 Hz display the 25 ms timer
 // still runs 40 ticks a second, two frames in three with a tick.
-#include "platform/ErrorSink.h"
 #include "platform/FormEvents.h"
 
 #include <cstdint>
@@ -15,12 +14,12 @@ namespace yr::web {
 
 class TPageLoop {
 public:
-    explicit TPageLoop(IErrorSink& errors) : errors_(errors) {}
+    TPageLoop() = default;
 
     // From now on events and ticks go to `target` (to nothing while it is null); the schedule of
-    // its timer starts at `now`, in milliseconds on the page's clock (performance.now()).
-    void SetTarget(IFormEvents* target, double now);
-    [[nodiscard]] IFormEvents* Target() const { return target_; }
+    // it asks for starts at `now`, in milliseconds on the page's clock (performance.now()).
+    void SetTarget(ITickTarget* target, double now);
+    [[nodiscard]] ITickTarget* Target() const { return target_; }
 
     // One animation frame at `now`; true when it ran a tick.
     bool Frame(double now);
@@ -31,15 +30,11 @@ public:
     void Click();
 
 private:
-    // A failing tick or handler is shown and the game goes on, as on the desktop.
-    template <typename Action>
-    void Guarded(Action&& action);
     // A new period of the timer's interval starts at `now`.
     void Restart(double now);
-    void FollowTimer(double now);
+    void FollowSchedule(double now);
 
-    IErrorSink& errors_;
-    IFormEvents* target_ = nullptr;
+    ITickTarget* target_ = nullptr;
     std::uint64_t generation_ = 0;
     double interval_ = 1;
     double next_ = 0;

@@ -146,7 +146,7 @@ struct WebPlatform::Impl {
     CanvasGlyphRasterizer rasterizer;
     CoverageTextRenderer text{rasterizer};
     PageErrorSink errors;
-    TPageLoop loop{errors};
+    TPageLoop loop;
     bool leftButtonDown = false;
 };
 
@@ -159,7 +159,7 @@ IPointer& WebPlatform::Pointer() { return impl_->pointer; }
 ITextRenderer& WebPlatform::Text() { return impl_->text; }
 IErrorSink& WebPlatform::Errors() { return impl_->errors; }
 
-void WebPlatform::SetTarget(IFormEvents* target) {
+void WebPlatform::SetTarget(ITickTarget* target) {
     impl_->loop.SetTarget(target, emscripten_get_now());
 }
 

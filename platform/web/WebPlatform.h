@@ -33,7 +33,7 @@ public:
 
     // From now on ticks, key presses and clicks go to `target` (to nothing while it is null);
     // its timer's schedule starts now.
-    void SetTarget(IFormEvents* target);
+    void SetTarget(ITickTarget* target);
     // Starts running the loop on every animation frame and returns; the page keeps it going.
     void StartLoop();
     // Alt+Enter as the player gives it, from the keyboard or from the page's button.

@@ -1,8 +1,8 @@
 // The loop on the page's animation frames: the form's timer keeps its schedule at whatever rate
-// the display runs, never two ticks in one frame, no burst after a hidden page, and errors shown
-// without stopping the game.
-#include "platform/NullPlatform.h"
-#include "platform/Errors.h"
+// the display runs, never two ticks in one frame, and no burst after a hidden page. (Errors are
+// the game's runner's to show; the loop only keeps time.)
+#include "platform/Input.h"
+#include "platform/Timer.h"
 #include "platform/web/PageLoop.h"
 
 #include <gtest/gtest.h>
@@ -14,24 +14,23 @@ namespace {
 
 // A form whose timer starts at 1 ms and, on its first tick, becomes the 25 ms frame clock, as
 // the game's does; it notes when each tick ran.
-class FakeForm final : public IFormEvents {
+class FakeForm final : public ITickTarget {
 public:
     FakeForm() {
         timer.SetInterval(1);
         timer.SetOnTimer([this] {
             ticks.push_back(*now);
             timer.SetInterval(25);
-            timer.SetOnTimer([this] {
-                ticks.push_back(*now);
-                if (failOnTick) throw EPlatformError("the tick failed");
-            });
+            timer.SetOnTimer([this] { ticks.push_back(*now); });
         });
     }
-    TTimer& Timer() override { return timer; }
+    [[nodiscard]] TTickSchedule Schedule() const override {
+        return TTickSchedule{.Running = timer.Enabled(), .Interval = timer.Interval(), .Generation = timer.Generation()};
+    }
+    void Tick() override { timer.Fire(); }
     void KeyDown(std::uint16_t key, TShiftState shift) override {
         keys.push_back(key);
         lastShift = shift;
-        if (failOnKey) throw EPlatformError("the key failed");
     }
     void Click() override { ++clicks; }
 
@@ -41,13 +40,10 @@ public:
     std::vector<std::uint16_t> keys;
     TShiftState lastShift;
     int clicks = 0;
-    bool failOnTick = false;
-    bool failOnKey = false;
 };
 
 struct Rig {
-    CollectingErrorSink errors;
-    TPageLoop loop{errors};
+    TPageLoop loop;
     FakeForm form;
     double now = 1000;
 
@@ -128,20 +124,6 @@ TEST(WebPageLoop, ADisabledTimerRunsNothingAndStartsAFreshPeriodWhenEnabled) {
     rig.Run(1000.0 / 60, 100);
     ASSERT_GT(rig.form.ticks.size(), before);
     EXPECT_GE(rig.form.ticks[before], enabledAt + 1000.0 / 60 + 25); // noticed on the next frame, then one interval
-}
-
-TEST(WebPageLoop, ErrorsAreShownAndTheGameGoesOn) {
-    Rig rig;
-    rig.Run(1000.0 / 60, 100);
-    rig.form.failOnTick = true;
-    rig.form.failOnKey = true;
-    const std::size_t before = rig.form.ticks.size();
-    rig.Run(1000.0 / 60, 100);
-    rig.loop.KeyDown(vk::Return, TShiftState{.Alt = true});
-    EXPECT_GE(rig.form.ticks.size(), before + 3);
-    EXPECT_GE(rig.errors.messages.size(), 4u);
-    EXPECT_EQ(rig.errors.messages.front(), "the tick failed");
-    EXPECT_EQ(rig.errors.messages.back(), "the key failed");
 }
 
 TEST(WebPageLoop, KeysAndClicksReachTheTargetAndNothingWithoutOne) {

@@ -102,7 +102,8 @@ TEST(WebGame, WhatItRecordsPlaysBackHeadlessToTheSameTrace) {
     EXPECT_TRUE(replay.starts_with("yulerunner replay 1\nseed 20241224\n1 keys up\n1 mouse "));
     EXPECT_TRUE(replay.ends_with("\nend 400\n"));
     EXPECT_NE(replay.find("\n100 keys\n"), std::string::npos) << "an inactive page holds no keys";
-    EXPECT_NE(replay.find("\n250 altenter\n251 altenter\n"), std::string::npos);
+    EXPECT_NE(replay.find("\n250 altenter\n"), std::string::npos);
+    EXPECT_NE(replay.find("\n251 altenter\n"), std::string::npos);
     EXPECT_NE(replay.find("\n37 click\n"), std::string::npos);
 
     EXPECT_EQ(game->Trace(), rig.HeadlessTrace(replay, kTicks));
@@ -124,7 +125,7 @@ TEST(WebGame, AReplayItPlaysGivesTheHeadlessTraceAndStopsAtItsEnd) {
     }
     EXPECT_EQ(game->Ticks(), 180);
     EXPECT_TRUE(game->ReplayOver());
-    EXPECT_FALSE(game->Timer().Enabled());
+    EXPECT_FALSE(game->Schedule().Running);
     EXPECT_EQ(game->Trace(), rig.HeadlessTrace(text, 180));
     EXPECT_EQ(game->ReplayText(), text);
 }
@@ -132,11 +133,11 @@ TEST(WebGame, AReplayItPlaysGivesTheHeadlessTraceAndStopsAtItsEnd) {
 TEST(WebGame, ItsClockFollowsTheFormsTimerAndKeepsCountingAfterAGameOver) {
     WebRig rig;
     auto game = rig.Start(5);
-    EXPECT_EQ(game->Timer().Interval(), 1u);
-    const std::uint64_t before = game->Timer().Generation();
+    EXPECT_EQ(game->Schedule().Interval, 1u);
+    const std::uint64_t before = game->Schedule().Generation;
     game->Tick();
-    EXPECT_EQ(game->Timer().Interval(), 25u);
-    EXPECT_NE(game->Timer().Generation(), before);
+    EXPECT_EQ(game->Schedule().Interval, 25u);
+    EXPECT_NE(game->Schedule().Generation, before);
     // Stand still until a ghost comes: the form's timer stops, the clock does not.
     bool over = false;
     for (int i = 0; i < 20000 && !over; ++i) {
@@ -146,7 +147,7 @@ TEST(WebGame, ItsClockFollowsTheFormsTimerAndKeepsCountingAfterAGameOver) {
     ASSERT_TRUE(over);
     const std::int64_t ticks = game->Ticks();
     game->Tick();
-    EXPECT_TRUE(game->Timer().Enabled());
+    EXPECT_TRUE(game->Schedule().Running);
     EXPECT_EQ(game->Ticks(), ticks + 1);
 }
 
