@@ -156,7 +156,8 @@ class PageTest(PageFixture):
                                       f" s.value = {json.dumps(entry['file'])}; s.dispatchEvent(new Event('change')); }})()")
                 self.assertLess(self.browser.evaluate("yulerunner.ticks()"), 20, "choosing a level starts a new game")
                 self.browser.wait_for("yulerunner.ticks() >= 2")
-                ghosts = sum(line.startswith("Ghost:") for line in open(os.path.join(DATA, entry["file"])))
+                with open(os.path.join(DATA, entry["file"]), encoding="utf-8") as level:
+                    ghosts = sum(line.startswith("Ghost:") for line in level)
                 self.assertEqual(len(self.state()["ghosts"]), ghosts)
                 self.assertEqual(self.browser.evaluate("document.activeElement.id"), "screen")
 
