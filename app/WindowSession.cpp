@@ -8,7 +8,11 @@ TWindowSession::TWindowSession(TGameRunner& runner, const IKeyboard& keyboard, c
 }
 
 TWindowSession::TWindowSession(TGameRunner& runner, const TReplay& replay) : runner_(runner) {
-    replay_.emplace(replay.Events, replay.EndTick);
+    // A replay cut short by a crash has no end line; it ends with its last event, the last tick
+    // known to have been played, rather than running on with whatever was held then.
+    std::optional<std::int64_t> end = replay.EndTick;
+    if (!end) end = replay.Events.empty() ? 0 : replay.Events.back().Tick;
+    replay_.emplace(replay.Events, end);
 }
 
 TTickSchedule TWindowSession::Schedule() const {

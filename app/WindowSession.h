@@ -23,8 +23,8 @@ class TWindowSession final : public ITickTarget {
 public:
     // Play: the game reads `keyboard` and `pointer`, the window's devices.
     TWindowSession(TGameRunner& runner, const IKeyboard& keyboard, const IPointer& pointer);
-    // Replay: the events of `replay`, which must outlive the session. After its last tick the
-    // game stands still on its last frame.
+    // Replay: the events of `replay`, which must outlive the session. After its last tick (its
+    // end line's, or without one its last event's) the game stands still on its last frame.
     TWindowSession(TGameRunner& runner, const TReplay& replay);
 
     [[nodiscard]] TTickSchedule Schedule() const override;

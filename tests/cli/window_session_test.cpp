@@ -160,6 +160,18 @@ TEST_F(WindowSession, AReplayPlaysTheSameGameInTheWindowAndStopsAtItsEnd) {
     EXPECT_EQ(TraceLine(game.form, kTicks), recorded.back());
 }
 
+TEST_F(WindowSession, AReplayCutShortStopsAtItsLastEvent) {
+    // No end line: the recording stopped in a crash after the pointer moved at tick 30.
+    const TReplay replay =
+        ParseReplay("yulerunner replay 1\nseed 8\n1 keys\n1 mouse 5 5\n12 keys up\n30 mouse 60 70\n", "cut.rep");
+    WindowGame game;
+    TWindowSession session(game.runner, replay);
+    for (int t = 0; t < 100 && !session.ReplayOver(); ++t) session.Tick();
+    EXPECT_TRUE(session.ReplayOver());
+    EXPECT_FALSE(session.Schedule().Running);
+    EXPECT_EQ(session.Ticks(), 30);
+}
+
 TEST_F(WindowSession, TheClockFollowsTheFormsTimerAndKeepsCountingThroughAGameOver) {
     dir_.WriteText("Map.map", "maze.bmp\nGhost:1.bmp,250,350;\n");
     WindowGame game;
