@@ -3,6 +3,7 @@
 #include "platform/Files.h"
 #include "platform/TextFile.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace yr {
@@ -10,6 +11,18 @@ namespace yr {
 ELevelError::ELevelError(std::string file, std::int32_t line, std::string message)
     : EPlatformError(file + ":" + std::to_string(line) + ": " + message), file_(std::move(file)), line_(line),
       message_(std::move(message)) {}
+
+namespace {
+
+// A ghost may start anywhere a level says, even far off the screen, but sprites add their size
+// and speed to their place every tick: a place near the ends of 32 bits would overflow. Starts
+// are kept within a million pixels of the field, which no level that means to be played leaves.
+std::int32_t OnFarField(std::int32_t position) {
+    constexpr std::int32_t kFar = 1'000'000;
+    return std::clamp(position, -kFar, kFar);
+}
+
+} // namespace
 
 TMap::TMap(const std::string& FileName, TSprites& ghosts) {
     if (!FileExists(FileName)) return;
@@ -32,7 +45,7 @@ TMap::TMap(const std::string& FileName, TSprites& ghosts) {
         for (const TLevelGhost& ghost : level.Ghosts) {
             stopAt(ghost.Line);
             lineNumber = ghost.Line;
-            ghosts.Add(ghost.Ghost.FileName, ghost.Ghost.X, ghost.Ghost.Y, 10);
+            ghosts.Add(ghost.Ghost.FileName, OnFarField(ghost.Ghost.X), OnFarField(ghost.Ghost.Y), 10);
         }
         stopAt(std::numeric_limits<std::int32_t>::max());
     } catch (const ELevelError&) {

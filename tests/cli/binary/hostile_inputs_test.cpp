@@ -185,6 +185,14 @@ TEST(CliHostile, NumbersAtTheEndsOf32BitsStayDefined) {
     ASSERT_FALSE(lines.empty());
     EXPECT_NE(lines.back().find("\"presentsTotal\":-2147483648"), std::string::npos) << lines.back();
 
+    // Ghosts starting at the ends of 32 bits are kept within a million pixels of the field.
+    const GameFolder edge("maze.bmp\nGhost:1.bmp,2147483647,100;\nGhost:1.bmp,-2147483648,2147483647;\n");
+    const RunResult e = edge.Run({"--headless", "--ticks", "60", "--seed", "2", "--trace", "t.jsonl"});
+    ASSERT_EQ(e.Status, 0) << e.Err;
+    const std::vector<std::string> first = edge.Lines("t.jsonl");
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first.front().find("2147483"), std::string::npos) << first.front();
+
     // A scripted pointer near the end of 32 bits is refused before the game runs.
     const GameFolder far(kLevel);
     far.WriteText("far.txt", "1 mouse 2147483620 100\n5 click\n");
