@@ -22,8 +22,8 @@ namespace {
 
 void Report(const std::string& message) { std::fprintf(stderr, "yulerunner: %s\n", message.c_str()); }
 
-// Everything read or opened before the game starts. Loading a sprite strip changes the current
-// directory, so every name the user gave is settled against the directory they ran us in first.
+// Everything read or opened before the game starts, every name the user gave taken from the
+// directory they ran us in.
 struct TPrepared {
     TInputEvents Events;
     std::uint64_t Seed = 0;
@@ -65,7 +65,7 @@ int RunHeadless(const THeadlessOptions& options, ITextRenderer* text) {
     TFedPointer pointer;
     StderrErrorSink errors;
     TForm1 form(TFormServices{display, keyboard, pointer, text, errors, prepared.Seed, UserThousandsSeparator(),
-                              options.LevelFile});
+                              options.LevelFile, true, options.DataDir});
     try {
         form.FormCreate();
     } catch (const EPlatformError& e) {

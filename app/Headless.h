@@ -18,6 +18,7 @@ struct THeadlessOptions {
     std::optional<std::string> ScreenshotFile;
     std::optional<std::uint64_t> Seed; // overrides a replay's seed; none and no replay: the clock
     std::string LevelFile = "Map.map";
+    std::string DataDir{}; // the game's data folder; empty: the folder of the running executable
 };
 
 // Runs the game and returns the exit status: 0 when it ran; 2 when a file the options name is

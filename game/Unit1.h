@@ -40,6 +40,12 @@ struct TFormServices {
     std::string ThousandsSeparator = ",";       // the user's, looked up once by the caller
     std::string LevelFile = "Map.map";
     bool StartFullScreen = true;
+    // The program's folder as the rules mean it: relative names are looked up there once the
+    // first sprite strip is found. Empty: the folder of the running executable.
+    std::string DataDir{};
+    // The folder relative names are looked up in until then, LevelFile among them. Empty: the
+    // process's working directory at start-up.
+    std::string StartDir{};
 };
 
 class TForm1 final : public IFormEvents {
@@ -53,6 +59,7 @@ public:
     TFormSettings Settings;
 
     // The game state.
+    TGameContext Game; // the generator, the blend table and the file lookup
     TSprites Ghosts;
     TSprites Actors;
     TPowerUp ThePowerUp;

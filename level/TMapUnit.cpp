@@ -1,7 +1,6 @@
 #include "level/TMapUnit.h"
 
 #include "platform/Convert.h"
-#include "platform/Files.h"
 #include "platform/TextFile.h"
 
 #include <string_view>
@@ -42,16 +41,16 @@ std::int32_t FieldOrZero(const std::vector<std::string>& fields, std::size_t i) 
 
 } // namespace
 
-TMap::TMap(const std::string& FileName, TSprites& ghosts) {
-    if (!FileExists(FileName)) return;
-    const std::vector<std::string> lines = ReadTextLines(FileName);
+TMap::TMap(TGameContext& game, const std::string& FileName, TSprites& ghosts) {
+    if (!game.Files.Exists(FileName)) return;
+    const std::vector<std::string> lines = ReadTextLines(game.Files, FileName);
     if (lines.empty())
         throw ELevelError(FileName, 1, "the level file is empty; its first line must name the maze picture");
 
     std::int32_t lineNumber = 1;
     try {
-        Background.LoadFromFile(lines[0]);
-        FrameBitmap.LoadFromFile(lines[0]);
+        Background.LoadFromFile(game.Files, lines[0]);
+        FrameBitmap.LoadFromFile(game.Files, lines[0]);
         loaded_ = true;
         WallCount = 0;
         TGhost ghost;
@@ -82,7 +81,7 @@ TMap::TMap(const std::string& FileName, TSprites& ghosts) {
                 if (!f.empty()) ghost.FileName = f[0];
                 if (f.size() > 1) ghost.X = StrToInt(f[1]);
                 if (f.size() > 2) ghost.Y = StrToInt(f[2]);
-                ghosts.Add(ghost.FileName, ghost.X, ghost.Y, 10);
+                ghosts.Add(game, ghost.FileName, ghost.X, ghost.Y, 10);
                 break;
             }
             case TLevelKey::PowerUp: PowerUpKinds.push_back(StrToInt(value)); break;

@@ -25,8 +25,10 @@ std::vector<std::string> SplitLines(const std::string& text) {
     return lines;
 }
 
-std::vector<std::string> ReadTextLines(const std::string& fileName) {
-    std::ifstream in(ResolveFileName(fileName), std::ios::binary);
+namespace {
+
+std::vector<std::string> ReadLinesAt(const std::string& path, const std::string& fileName) {
+    std::ifstream in(path, std::ios::binary);
     if (!in) throw EPlatformError("Cannot open file \"" + fileName + "\"");
     in.seekg(0, std::ios::end);
     const std::streamoff size = in.tellg();
@@ -38,6 +40,16 @@ std::vector<std::string> ReadTextLines(const std::string& fileName) {
     in.read(text.data(), size);
     if (in.gcount() != size) throw EPlatformError("Cannot read file \"" + fileName + "\"");
     return SplitLines(text);
+}
+
+} // namespace
+
+std::vector<std::string> ReadTextLines(const std::string& fileName) {
+    return ReadLinesAt(ResolveFileName(fileName), fileName);
+}
+
+std::vector<std::string> ReadTextLines(const TFileLookup& files, const std::string& fileName) {
+    return ReadLinesAt(files.Resolve(fileName), fileName);
 }
 
 } // namespace yr

@@ -5,6 +5,7 @@
 #include "app/Headless.h"
 #include "app/Trace.h"
 #include "app/WindowSession.h"
+#include "platform/Files.h"
 #include "platform/NullPlatform.h"
 #include "support/TestSupport.h"
 
@@ -26,7 +27,9 @@ struct FedGame {
     TFedKeyboard keyboard;
     TFedPointer pointer;
     CollectingErrorSink errors;
-    TForm1 form{TFormServices{display, keyboard, pointer, nullptr, errors, kSeed, ","}};
+    // Started in the level folder the test works in, which is its data folder too.
+    TForm1 form{
+        TFormServices{display, keyboard, pointer, nullptr, errors, kSeed, ",", "Map.map", true, GetCurrentDir()}};
     FedGame() { form.FormCreate(); }
 };
 
@@ -123,6 +126,7 @@ TEST_F(WindowSession, AReplayPlaysTheSameGameHeadless) {
     options.Ticks = kTicks;
     options.ReplayFile = "game.rep";
     options.TraceFile = "replay.jsonl";
+    options.DataDir = dir_.Path().string();
     ASSERT_EQ(RunHeadless(options, nullptr), 0);
     const std::vector<std::string> replayed = test::ReadLines(dir_.Path() / "replay.jsonl");
     ASSERT_EQ(replayed.size(), recorded.size());

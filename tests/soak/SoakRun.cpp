@@ -1,7 +1,6 @@
 #include "SoakRun.h"
 
 #include "game/Unit1.h"
-#include "platform/Files.h"
 #include "platform/Input.h"
 #include "platform/NullPlatform.h"
 #if YR_SOAK_TTF
@@ -15,7 +14,6 @@
 
 #include <array>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 
 namespace yr::soak {
@@ -99,11 +97,6 @@ std::int64_t HeapInUseBytes() {
 }
 
 TSoakResult RunSoak(const TSoakOptions& options) {
-    // The game finds its files relative to the current folder and then beside the program.
-    const std::filesystem::path oldDir = std::filesystem::current_path();
-    std::filesystem::current_path(options.LevelDir);
-    OverrideProgramDirectory(options.LevelDir);
-
     NullDisplayBackend display;
     display.keepPages = false;
     TestKeyboard keyboard;
@@ -113,7 +106,11 @@ TSoakResult RunSoak(const TSoakOptions& options) {
 #if YR_SOAK_TTF
     if (options.RealText) text = std::make_unique<sdl::TtfTextRenderer>();
 #endif
-    TForm1 form(TFormServices{display, keyboard, pointer, text.get(), errors, options.Seed, ","});
+    // The level folder is where the game starts and its data folder.
+    TFormServices services{display, keyboard, pointer, text.get(), errors, options.Seed, ","};
+    services.StartDir = options.LevelDir;
+    services.DataDir = options.LevelDir;
+    TForm1 form(std::move(services));
     form.FormCreate();
 
     TSoakRandom random(options.Seed ^ 0x5EED5EED5EED5EEDull);
@@ -164,9 +161,6 @@ TSoakResult RunSoak(const TSoakOptions& options) {
     result.Score = form.Score;
     result.Errors = errors.count;
     result.FirstError = errors.first;
-
-    OverrideProgramDirectory("");
-    std::filesystem::current_path(oldDir);
     return result;
 }
 

@@ -1,10 +1,14 @@
 #include "support/GameRig.h"
 
+#include "platform/Files.h"
+
 namespace yr::test {
 
 TForm1& GameRig::Create(std::uint64_t seed, std::string separator) {
-    form = std::make_unique<TForm1>(
-        TFormServices{display, keyboard, pointer, &text, errors, seed, std::move(separator)});
+    TFormServices services{display, keyboard, pointer, &text, errors, seed, std::move(separator)};
+    // The game's data folder is the level folder the test works in.
+    services.DataDir = GetCurrentDir();
+    form = std::make_unique<TForm1>(std::move(services));
     form->FormCreate();
     return *form;
 }

@@ -18,7 +18,8 @@ struct GameRig {
     CollectingErrorSink errors;
     std::unique_ptr<TForm1> form;
 
-    // Builds and creates the form with a fixed seed; FormCreate's errors propagate.
+    // Builds and creates the form with a fixed seed, started in the current directory, which is
+    // its data folder too; FormCreate's errors propagate.
     TForm1& Create(std::uint64_t seed = 1, std::string separator = ",");
     // Runs n timer ticks the way the message loop would (only while the timer is enabled).
     void Tick(int n = 1);

@@ -18,15 +18,15 @@ ScopedLevelDir::ScopedLevelDir() : oldCwd_(fs::current_path()) {
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     fs::current_path(dir_);
-    OverrideProgramDirectory(dir_.string());
 }
 
 ScopedLevelDir::~ScopedLevelDir() {
-    OverrideProgramDirectory("");
     std::error_code ec;
     fs::current_path(oldCwd_, ec);
     fs::remove_all(dir_, ec);
 }
+
+TFileLookup ScopedLevelDir::Lookup() const { return TFileLookup(dir_.string(), dir_.string()); }
 
 void ScopedLevelDir::WriteText(const std::string& name, const std::string& text) const {
     fs::create_directories((dir_ / name).parent_path());
