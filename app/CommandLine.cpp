@@ -3,6 +3,7 @@
 #include "app/CliError.h"
 
 #include <charconv>
+#include <string>
 
 #ifndef YR_VERSION
 #define YR_VERSION "0.0.0"
@@ -12,7 +13,10 @@ namespace yr::app {
 
 namespace {
 
-std::string Quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
+std::string Quoted(std::string_view s) {
+    std::string text(1, '\'');
+    return text.append(s) + '\'';
+}
 
 template <typename T> T WholeNumber(std::string_view option, std::string_view text, std::string_view range) {
     T value{};
@@ -20,6 +24,17 @@ template <typename T> T WholeNumber(std::string_view option, std::string_view te
     const auto [ptr, ec] = std::from_chars(text.data(), end, value);
     if (text.empty() || text.front() == '-' || ec != std::errc() || ptr != end)
         throw ECliError("option " + Quoted(option) + " needs " + std::string(range) + ", found " + Quoted(text));
+    return value;
+}
+
+std::int32_t ScaleFactor(std::string_view option, std::string_view text) {
+    if (text == "auto") return kScaleAuto;
+    std::int32_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc() || ptr != end || value < 1 || value > kMaxScale)
+        throw ECliError("option " + Quoted(option) + " needs a whole factor from 1 to " + std::to_string(kMaxScale) +
+                        " or 'auto', found " + Quoted(text));
     return value;
 }
 
@@ -51,14 +66,27 @@ template <typename T> void SetOnce(std::optional<T>& slot, std::string_view opti
     slot = std::move(value);
 }
 
-void Validate(const TCommandLine& c, bool headless, bool check) {
+// The level comes from one place only: a bare argument, --level or the file after --check.
+void SetLevel(TCommandLine& c, const std::string& level, bool byOption) {
+    if (c.Level) {
+        const std::string second = byOption ? "option '--level' names a second level " : "unexpected argument ";
+        throw ECliError(second + Quoted(level) + "; the level is already " + Quoted(*c.Level));
+    }
+    c.Level = level;
+}
+
+void Validate(const TCommandLine& c, bool headless, bool check, bool list) {
     const bool window = c.Window;
-    const bool anyOther = window || c.Seed || c.Record || c.Replay || c.Ticks || c.Input || c.Trace || c.Screenshot;
-    if (check && (headless || anyOther)) throw ECliError("'--check' takes no other options");
+    const bool anyOther =
+        window || c.Scale || c.Seed || c.Record || c.Replay || c.Ticks || c.Input || c.Trace || c.Screenshot;
+    if (list && (headless || check || anyOther || c.Level))
+        throw ECliError("'--list-levels' takes no other options but '--data'");
+    if (check && (headless || anyOther)) throw ECliError("'--check' takes no other options but a level and '--data'");
     if (c.Record && c.Replay) throw ECliError("'--record' and '--replay' cannot be used together");
     if (headless) {
         if (!c.Ticks) throw ECliError("'--headless' needs '--ticks N', the number of ticks to run");
         if (window) throw ECliError("'--window' has no meaning with '--headless'");
+        if (c.Scale) throw ECliError("'--scale' has no meaning with '--headless'");
         if (c.Input && c.Replay) throw ECliError("'--input' and '--replay' cannot be used together");
         return;
     }
@@ -77,6 +105,7 @@ TCommandLine ParseCommandLine(std::span<const std::string> args) {
     TCommandLine c;
     bool headless = false;
     bool check = false;
+    bool list = false;
     TArgReader reader(args);
     while (!reader.Done()) {
         const std::string& arg = reader.Take();
@@ -91,13 +120,22 @@ TCommandLine ParseCommandLine(std::span<const std::string> args) {
         if (arg == "--window") {
             if (c.Window) throw ECliError("option '--window' is given twice");
             c.Window = true;
+        } else if (arg == "--scale") {
+            SetOnce(c.Scale, arg, ScaleFactor(arg, reader.Value(arg)));
         } else if (arg == "--headless") {
             if (headless) throw ECliError("option '--headless' is given twice");
             headless = true;
         } else if (arg == "--check") {
             if (check) throw ECliError("option '--check' is given twice");
             check = true;
-            if (std::optional<std::string> file = reader.OptionalValue()) c.CheckFile = std::move(*file);
+            if (std::optional<std::string> file = reader.OptionalValue()) SetLevel(c, *file, false);
+        } else if (arg == "--list-levels") {
+            if (list) throw ECliError("option '--list-levels' is given twice");
+            list = true;
+        } else if (arg == "--level") {
+            SetLevel(c, reader.Value(arg), true);
+        } else if (arg == "--data") {
+            SetOnce(c.Data, arg, reader.Value(arg));
         } else if (arg == "--seed") {
             SetOnce(c.Seed, arg,
                     WholeNumber<std::uint64_t>(arg, reader.Value(arg), "a whole number from 0 to 18446744073709551615"));
@@ -116,24 +154,29 @@ TCommandLine ParseCommandLine(std::span<const std::string> args) {
         } else if (arg.starts_with("-")) {
             throw ECliError("unknown option " + Quoted(arg));
         } else {
-            throw ECliError("unexpected argument " + Quoted(arg) + " (the game takes options only)");
+            SetLevel(c, arg, false);
         }
     }
-    Validate(c, headless, check);
-    c.Mode = check ? TMode::Check : headless ? TMode::Headless : TMode::Game;
+    Validate(c, headless, check, list);
+    c.Mode = list ? TMode::ListLevels : check ? TMode::Check : headless ? TMode::Headless : TMode::Game;
     return c;
 }
 
 std::string VersionText() { return std::string("yulerunner ") + YR_VERSION + "\n"; }
 
 std::string HelpText() {
-    return R"(Usage: yulerunner [OPTIONS]
+    return R"(Usage: yulerunner [OPTIONS] [LEVEL.map]
 
-With no options the game starts full screen, seeded from the clock.
+With no options the game starts full screen, seeded from the clock, on the game's
+own level. LEVEL.map (or --level) plays another level; its pictures are looked up
+beside it first, then among the game's own files.
 
 Playing:
   --window             start in a 640 x 480 window instead of full screen
                        (Alt+Enter still switches between the two)
+  --scale N|auto       make the window N times 640 x 480 (N from 1 to 8), every
+                       pixel a sharp N x N square; 'auto' takes the largest N
+                       that fits the desktop with room to spare
   --seed N             seed the random generator with N (0 to 18446744073709551615)
                        instead of the clock, so the same inputs give the same game
   --record FILE        write a replay of this game to FILE: the seed and every
@@ -158,17 +201,24 @@ Running without a window:
                        write the drawing surface after the last tick, on-screen
                        text included, as a 24-bit BMP
 
-Level authors:
-  --check [FILE]       check a level file (default Map.map) and report every
-                       problem as FILE:LINE: message; pictures are looked up
-                       beside the level file and in the current directory
+Levels:
+  --level LEVEL        play LEVEL: a level file, or the name of a level that
+                       comes with the game (the same as giving LEVEL alone)
+  --list-levels        list the levels that come with the game, one a line
+  --check [FILE]       check a level file (default: the game's own) and report
+                       every problem as FILE:LINE: message; pictures are looked
+                       up where the game looks for them
+  --data DIR           take the game's own files (Map.map, the pictures, the
+                       levels) from DIR instead of finding them beside the
+                       program or where it was installed
 
   --help               show this help and exit
   --version            show the version and exit
 
-Exit status: 0 when all went well; 1 when the game could not run or --check found
-problems; 2 for a wrong command line, a malformed script or replay, or a level
-file --check cannot read.
+Exit status: 0 when all went well; 1 when the game could not run (no display, no
+data folder, a level that does not load) or --check found problems; 2 for a wrong
+command line, a level file that is not there, a malformed script or replay, or a
+level file --check cannot read.
 )";
 }
 

@@ -8,11 +8,16 @@
 
 namespace yr::app {
 
-enum class TMode { Game, Headless, Check, Help, Version };
+enum class TMode { Game, Headless, Check, ListLevels, Help, Version };
+
+// --scale: the window's size as a whole multiple of 640 x 480, or 'auto'.
+inline constexpr std::int32_t kMaxScale = 8;
+inline constexpr std::int32_t kScaleAuto = 0; // the largest multiple the desktop has room for
 
 struct TCommandLine {
     TMode Mode = TMode::Game;
     bool Window = false;                 // --window
+    std::optional<std::int32_t> Scale;   // --scale N (1 to kMaxScale) or kScaleAuto
     std::optional<std::uint64_t> Seed;   // --seed N
     std::optional<std::string> Record;   // --record FILE
     std::optional<std::string> Replay;   // --replay FILE
@@ -20,7 +25,9 @@ struct TCommandLine {
     std::optional<std::string> Input;    // --input FILE (headless)
     std::optional<std::string> Trace;    // --trace FILE (headless)
     std::optional<std::string> Screenshot; // --screenshot FILE.bmp (headless)
-    std::string CheckFile = "Map.map";   // --check [FILE]
+    std::optional<std::string> Data;     // --data DIR: the game's own files
+    // The level to play or check: LEVEL, --level LEVEL or --check LEVEL; none: the game's own.
+    std::optional<std::string> Level;
 };
 
 // Parses the arguments after the program name. Raises ECliError with a one-line message for an

@@ -4,11 +4,13 @@
 #include "app/CliError.h"
 #include "app/InputApplier.h"
 #include "app/InputScript.h"
+#include "app/OutputPaths.h"
 #include "app/Replay.h"
 #include "app/Trace.h"
 #include "platform/BmpReader.h"
 #include "platform/Convert.h"
 #include "platform/Errors.h"
+#include "platform/Printable.h"
 #include "platform/NullPlatform.h"
 #include "platform/Random.h"
 
@@ -20,7 +22,7 @@ namespace yr::app {
 
 namespace {
 
-void Report(const std::string& message) { std::fprintf(stderr, "yulerunner: %s\n", message.c_str()); }
+void Report(const std::string& message) { std::fprintf(stderr, "yulerunner: %s\n", Printable(message).c_str()); }
 
 // Everything read or opened before the game starts, every name the user gave taken from the
 // directory they ran us in.
@@ -38,6 +40,7 @@ TPrepared Prepare(const THeadlessOptions& options) {
     if (options.InputFile) p.Events = ReadInputScript(*options.InputFile);
     if (options.ReplayFile) {
         TReplay replay = ReadReplay(*options.ReplayFile);
+        if (!replay.Warning.empty()) Report(replay.Warning);
         p.Events = std::move(replay.Events);
         if (!seed) seed = replay.Seed;
     }
@@ -64,11 +67,17 @@ int RunHeadless(const THeadlessOptions& options, ITextRenderer* text) {
     TFedKeyboard keyboard;
     TFedPointer pointer;
     StderrErrorSink errors;
-    TForm1 form(TFormServices{display, keyboard, pointer, text, errors, prepared.Seed, UserThousandsSeparator(),
-                              options.LevelFile, true, options.DataDir});
+    TFormServices services{display, keyboard, pointer, text, errors, prepared.Seed, UserThousandsSeparator(),
+                           options.LevelFile};
+    services.DataDir = options.DataDir;
+    services.StartDir = options.StartDir;
+    TForm1 form(std::move(services));
     try {
         form.FormCreate();
-    } catch (const EPlatformError& e) {
+    } catch (const std::bad_alloc&) {
+        Report("not enough memory to load the level \"" + options.LevelFile + "\"");
+        return 1;
+    } catch (const std::exception& e) {
         Report(e.what());
         return 1;
     }
@@ -91,13 +100,16 @@ int RunHeadless(const THeadlessOptions& options, ITextRenderer* text) {
         }
     }
     if (prepared.Trace && !prepared.Trace->Close()) {
-        Report(*options.TraceFile + ": the trace could not be written completely");
+        // Half a trace would pass for a whole one, so it goes.
+        std::error_code ec;
+        std::filesystem::remove(*options.TraceFile, ec);
+        Report(*options.TraceFile + ": the trace could not be written completely, so it was removed");
         status = 1;
     }
     if (prepared.Screenshot) {
         try {
-            WriteBmp24(form.DXDraw1.Surface().ToBitmap(), prepared.Screenshot->string());
-        } catch (const EPlatformError& e) {
+            ReplaceFileWith(prepared.Screenshot->string(), EncodeBmp24(form.DXDraw1.Surface().ToBitmap()));
+        } catch (const std::exception& e) {
             Report(e.what());
             status = 1;
         }

@@ -18,7 +18,8 @@ struct THeadlessOptions {
     std::optional<std::string> ScreenshotFile;
     std::optional<std::uint64_t> Seed; // overrides a replay's seed; none and no replay: the clock
     std::string LevelFile = "Map.map";
-    std::string DataDir{}; // the game's data folder; empty: the folder of the running executable
+    std::string DataDir;  // the game's own folder; empty: the executable's
+    std::string StartDir; // where the level's pictures are looked up first; empty: the current one
 };
 
 // Runs the game and returns the exit status: 0 when it ran; 2 when a file the options name is

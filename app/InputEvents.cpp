@@ -62,6 +62,12 @@ TPoint ParseMouse(const std::vector<std::string_view>& words) {
     const std::optional<std::int32_t> y = WholeNumber<std::int32_t>(words[3]);
     if (!x) throw ECliError("the pointer's X must be a whole number, found " + Quoted(words[2]));
     if (!y) throw ECliError("the pointer's Y must be a whole number, found " + Quoted(words[3]));
+    // The aim adds up to 30 to the pointer and sprites add 40 to a position, so numbers near the
+    // ends of 32 bits would overflow. A real pointer never comes near the limit: X screens are
+    // at most 32,767 pixels wide, and a picture pixel is at least a screen pixel.
+    if (*x < -kPointerLimit || *x > kPointerLimit || *y < -kPointerLimit || *y > kPointerLimit)
+        throw ECliError("the pointer's X and Y must lie from -" + std::to_string(kPointerLimit) + " to " +
+                        std::to_string(kPointerLimit) + ", found " + Quoted(words[2]) + " " + Quoted(words[3]));
     return TPoint{*x, *y};
 }
 

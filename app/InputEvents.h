@@ -17,6 +17,9 @@ using TDirections = std::uint8_t;
 
 enum class TEventKind { Keys, Mouse, Click, AltEnter };
 
+// The farthest a scripted pointer may lie outside the picture, either way.
+inline constexpr std::int32_t kPointerLimit = 1'000'000;
+
 struct TInputEvent {
     std::int64_t Tick = 1;
     TEventKind Kind = TEventKind::Keys;

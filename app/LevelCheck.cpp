@@ -30,7 +30,10 @@ constexpr std::int32_t kMazeWidth = 640;
 constexpr std::int32_t kMazeHeight = 480;
 constexpr std::int32_t kStripWidth = kSpriteSize * kFrameCount;
 
-std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string Quoted(std::string_view s) {
+    std::string text(1, '"');
+    return text.append(s) + '"';
+}
 std::string Size(std::int32_t w, std::int32_t h) { return std::to_string(w) + " x " + std::to_string(h); }
 
 struct TPicture {
@@ -40,17 +43,20 @@ struct TPicture {
     std::int32_t Height = 0;
 };
 
-// Looks pictures up the way a level author expects them to be found: beside the level file,
-// then in the current directory; names are resolved like the game's (backslashes, letter case).
+// Looks pictures up where the game looks for them: beside the level file until the first sprite
+// strip is found there, then in the game's data folder, where placing a present also sends the
+// game. Names are resolved like the game's (backslashes, letter case).
 class TPictureFinder {
 public:
-    explicit TPictureFinder(std::vector<fs::path> dirs) : dirs_(std::move(dirs)) {}
+    TPictureFinder(fs::path levelDir, fs::path dataDir)
+        : levelDir_(std::move(levelDir)), dataDir_(std::move(dataDir)) {}
 
     const TPicture& Look(const std::string& name) {
-        const auto cached = cache_.find(name);
+        const fs::path& dir = Current();
+        const auto cached = cache_.find({dir, name});
         if (cached != cache_.end()) return cached->second;
-        TPicture& picture = cache_[name];
-        const std::optional<std::string> path = Find(name);
+        TPicture& picture = cache_[{dir, name}];
+        const std::optional<std::string> path = Find(dir, name);
         if (!path) return picture;
         picture.Found = true;
         try {
@@ -63,36 +69,29 @@ public:
         return picture;
     }
 
-    [[nodiscard]] std::string Places() const {
-        std::string text;
-        for (std::size_t i = 0; i < dirs_.size(); ++i) {
-            if (i > 0) text += i + 1 == dirs_.size() ? " and " : ", ";
-            text += Quoted(dirs_[i].string());
-        }
-        return text;
-    }
+    void EnterDataFolder() { inDataFolder_ = true; }
+    // Still beside a level that lies outside the data folder: a strip missing here is not looked
+    // for anywhere else.
+    [[nodiscard]] bool OnlyBesideTheLevel() const { return !inDataFolder_ && levelDir_ != dataDir_; }
+    [[nodiscard]] std::string Places() const { return Quoted(Current().string()); }
 
 private:
-    std::optional<std::string> Find(const std::string& name) const {
+    [[nodiscard]] const fs::path& Current() const { return inDataFolder_ ? dataDir_ : levelDir_; }
+
+    static std::optional<std::string> Find(const fs::path& dir, const std::string& name) {
         if (name.empty()) return std::nullopt;
         std::string normal = name;
         std::replace(normal.begin(), normal.end(), '\\', '/');
-        std::vector<std::string> candidates;
-        if (fs::path(normal).is_absolute()) {
-            candidates.push_back(normal);
-        } else {
-            for (const fs::path& dir : dirs_) candidates.push_back((dir / normal).string());
-        }
-        for (const std::string& candidate : candidates) {
-            const std::string path = ResolveFileName(candidate);
-            std::error_code ec;
-            if (fs::is_regular_file(path, ec)) return path;
-        }
+        const std::string path = ResolveFileName(fs::path(normal).is_absolute() ? normal : (dir / normal).string());
+        std::error_code ec;
+        if (fs::is_regular_file(path, ec)) return path;
         return std::nullopt;
     }
 
-    std::vector<fs::path> dirs_;
-    std::map<std::string, TPicture> cache_;
+    fs::path levelDir_;
+    fs::path dataDir_;
+    bool inDataFolder_ = false;
+    std::map<std::pair<fs::path, std::string>, TPicture> cache_;
 };
 
 struct TWallLine {
@@ -164,8 +163,16 @@ private:
         }
     }
 
+    // A strip that is found moves the game's lookups to its data folder, as loading it does.
     void CheckStrip(std::int32_t line, const std::string& name, const std::string& label) {
+        const bool onlyBeside = pictures_.OnlyBesideTheLevel();
+        const std::size_t before = problems_.size();
         CheckPicture(line, name, label, kStripWidth, kSpriteSize, true);
+        if (pictures_.Look(name).Found) {
+            pictures_.EnterDataFolder();
+        } else if (onlyBeside && problems_.size() > before) {
+            problems_.back().Message += "; until the game finds a strip beside the level, it looks nowhere else";
+        }
     }
 
     void CheckLine(std::int32_t line, const std::string& text) {
@@ -286,6 +293,10 @@ private:
     }
 
     void CheckItemPictures() {
+        // Placing a present sends the game to its data folder, and a present is placed before any
+        // is picked up, so from the second picture on that is where they come from; the first
+        // comes from there too unless no strip was found at all, which is reported already.
+        pictures_.EnterDataFolder();
         for (const auto& [kind, line] : kinds_) {
             const std::string name = PowerUpPictureFile(kind);
             CheckPicture(line, name, "the picture " + Quoted(name) + " of present kind " + std::to_string(kind),
@@ -305,18 +316,20 @@ private:
     TGhost ghost_;
 };
 
-std::vector<fs::path> SearchDirs(const std::string& levelFile) {
+fs::path LevelDir(const std::string& levelFile) {
     std::error_code ec;
-    const fs::path cwd = fs::current_path(ec);
-    fs::path levelDir = fs::absolute(fs::path(ResolveFileName(levelFile)), ec).parent_path();
-    std::vector<fs::path> dirs{levelDir.lexically_normal()};
-    if (!ec && fs::path(cwd).lexically_normal() != dirs[0]) dirs.push_back(cwd);
-    return dirs;
+    return fs::absolute(fs::path(ResolveFileName(levelFile)), ec).parent_path().lexically_normal();
+}
+
+fs::path DataDirOrCwd(const std::string& dataDir) {
+    std::error_code ec;
+    const fs::path dir = (dataDir.empty() ? fs::current_path(ec) : fs::absolute(dataDir, ec)).lexically_normal();
+    return dir.has_filename() ? dir : dir.parent_path(); // "data/" is "data"
 }
 
 } // namespace
 
-TLevelCheck CheckLevel(const std::string& levelFile) {
+TLevelCheck CheckLevel(const std::string& levelFile, const std::string& dataDir) {
     TLevelCheck result;
     std::vector<std::string> lines;
     if (!FileExists(levelFile)) {
@@ -330,13 +343,13 @@ TLevelCheck CheckLevel(const std::string& levelFile) {
         return result;
     }
     result.Readable = true;
-    TPictureFinder pictures(SearchDirs(levelFile));
+    TPictureFinder pictures(LevelDir(levelFile), DataDirOrCwd(dataDir));
     result.Problems = TChecker(lines, pictures).Run();
     return result;
 }
 
-int RunLevelCheck(const std::string& levelFile, std::ostream& out, std::ostream& err) {
-    const TLevelCheck check = CheckLevel(levelFile);
+int RunLevelCheck(const std::string& levelFile, std::ostream& out, std::ostream& err, const std::string& dataDir) {
+    const TLevelCheck check = CheckLevel(levelFile, dataDir);
     if (!check.Readable) {
         err << "yulerunner: " << check.ReadError << '\n';
         return 2;

@@ -22,13 +22,14 @@ struct TLevelCheck {
     std::vector<TLevelProblem> Problems; // in line order
 };
 
-// Checks `levelFile`. Picture and strip names are looked up first beside the level file, then
-// in the current directory, the places the game finds them when it is started from the level's
-// folder.
-[[nodiscard]] TLevelCheck CheckLevel(const std::string& levelFile);
+// Checks `levelFile`. Pictures are looked up where the game looks for them when it plays the
+// level: beside the level file until a sprite strip is found there, then in the data folder
+// `dataDir` (empty: the current directory).
+[[nodiscard]] TLevelCheck CheckLevel(const std::string& levelFile, const std::string& dataDir = {});
 
 // Prints the problems as "FILE:LINE: message" to `out` (or a line saying there are none), or
 // the read error to `err`, and gives the exit status: 0 no problems, 1 problems, 2 unreadable.
-[[nodiscard]] int RunLevelCheck(const std::string& levelFile, std::ostream& out, std::ostream& err);
+[[nodiscard]] int RunLevelCheck(const std::string& levelFile, std::ostream& out, std::ostream& err,
+                                const std::string& dataDir = {});
 
 } // namespace yr::app

@@ -2,6 +2,7 @@
 
 #include "app/CliError.h"
 #include "app/InputScript.h"
+#include "platform/Errors.h"
 #include "platform/TextFile.h"
 
 #include <cerrno>
@@ -32,6 +33,11 @@ void ReadFormatLine(const std::vector<std::string>& lines, const std::string& fi
         throw ECliError(AtLine(file, 1, "not a replay: the first line must be \"" + std::string(kReplayFormatLine) +
                                             "\""));
     const std::vector<std::string_view> words = SplitWords(lines[0]);
+    if (words.size() == 3 && words[0] == "yulerunner" && words[1] == "replay" && words[2] == "1" &&
+        lines[0] != kReplayFormatLine)
+        throw ECliError(AtLine(file, 1, "the format line must be exactly \"" + std::string(kReplayFormatLine) +
+                                            "\" with no blanks or tabs before, between or after its words; found \"" +
+                                            lines[0] + "\""));
     if (words.size() == 3 && words[0] == "yulerunner" && words[1] == "replay" && lines[0] != kReplayFormatLine)
         throw ECliError(AtLine(file, 1, "replay format version '" + std::string(words[2]) +
                                             "' is not one this program reads (it reads \"" +
@@ -95,10 +101,41 @@ TReplay ParseReplayLines(const std::vector<std::string>& lines, const std::strin
 }
 
 TReplay ParseReplay(const std::string& text, const std::string& file) {
-    return ParseReplayLines(SplitLines(text), file);
+    std::vector<std::string> lines = SplitLines(text);
+    // A recording is written line by line, so a game that crashed leaves a replay with no "end"
+    // line whose last line may have been cut in the middle ("57 mouse 1" for "57 mouse 100 120").
+    // Such a line cannot be trusted even where it still reads, so it is left out.
+    const bool unterminated = !text.empty() && text.back() != '\n' && text.back() != '\r';
+    std::optional<std::string> cut;
+    std::size_t cutLine = 0;
+    if (unterminated && lines.size() > 2) {
+        const std::vector<std::string_view> words = SplitWords(StripComment(lines.back()));
+        bool hasEnd = false;
+        for (const std::string& line : lines) {
+            const std::vector<std::string_view> w = SplitWords(StripComment(line));
+            if (!w.empty() && w[0] == "end") hasEnd = true;
+        }
+        if (!hasEnd && !(words.size() >= 1 && words[0] == "seed") && NextContentLine(lines, 1) < lines.size() - 1) {
+            cutLine = lines.size();
+            cut = lines.back();
+            lines.pop_back();
+        }
+    }
+    TReplay replay = ParseReplayLines(lines, file);
+    if (cut)
+        replay.Warning = AtLine(file, static_cast<std::int64_t>(cutLine),
+                                "the replay has no \"end\" line and its last line \"" + *cut +
+                                    "\" was cut short (a crash while recording?); it is left out and the rest plays");
+    return replay;
 }
 
-TReplay ReadReplay(const std::string& file) { return ParseReplayLines(ReadLinesOf(file, "replay"), file); }
+TReplay ReadReplay(const std::string& file) {
+    try {
+        return ParseReplay(ReadTextFile(file), file);
+    } catch (const EPlatformError& e) {
+        throw ECliError(file + ": cannot read the replay: " + e.what());
+    }
+}
 
 TReplayWriter::TReplayWriter(const std::string& file, std::uint64_t seed)
     : file_(file), out_(file, std::ios::binary | std::ios::trunc) {

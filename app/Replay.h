@@ -29,6 +29,8 @@ struct TReplay {
     std::uint64_t Seed = 0;
     TInputEvents Events;
     std::optional<std::int64_t> EndTick;
+    // Set when a line cut short by a crash was left out; the caller shows it.
+    std::string Warning;
 };
 
 // Raise ECliError "FILE:LINE: message" at the first line that is wrong.

@@ -4,14 +4,19 @@
 #include "app/CliError.h"
 #include "app/CommandLine.h"
 #include "app/FedInput.h"
+#include "app/GameFiles.h"
 #include "app/Headless.h"
 #include "app/LevelCheck.h"
+#include "app/OutputPaths.h"
 #include "app/Replay.h"
 #include "app/WindowSession.h"
 #include "platform/Convert.h"
 #include "platform/Errors.h"
+#include "platform/Files.h"
+#include "platform/Printable.h"
 #include "platform/Random.h"
 #include "platform/sdl/SdlPlatform.h"
+#include "platform/sdl/WindowScale.h"
 
 #include <cstdio>
 #include <exception>
@@ -26,9 +31,9 @@ namespace {
 using namespace yr;
 using namespace yr::app;
 
-void Report(const std::string& message) { std::fprintf(stderr, "yulerunner: %s\n", message.c_str()); }
+void Report(const std::string& message) { std::fprintf(stderr, "yulerunner: %s\n", Printable(message).c_str()); }
 
-int RunHeadlessMode(const TCommandLine& cl) {
+int RunHeadlessMode(const TCommandLine& cl, const TGameFiles& files) {
     THeadlessOptions options;
     options.Ticks = *cl.Ticks;
     options.InputFile = cl.Input;
@@ -37,6 +42,9 @@ int RunHeadlessMode(const TCommandLine& cl) {
     options.TraceFile = cl.Trace;
     options.ScreenshotFile = cl.Screenshot;
     options.Seed = cl.Seed;
+    options.LevelFile = files.Level.File;
+    options.DataDir = files.DataDir;
+    options.StartDir = files.Level.StartDir;
     // Text only shows in the picture; a run without one needs no fonts.
     std::unique_ptr<sdl::TtfTextRenderer> text;
     if (cl.Screenshot) {
@@ -50,7 +58,7 @@ int RunHeadlessMode(const TCommandLine& cl) {
     return RunHeadless(options, text.get());
 }
 
-int RunGame(const TCommandLine& cl) {
+int RunGame(const TCommandLine& cl, const TGameFiles& files) {
     // Every file the options name is settled before the window opens, so a wrong name never
     // flashes a window.
     std::optional<TReplay> replay;
@@ -59,6 +67,7 @@ int RunGame(const TCommandLine& cl) {
     try {
         if (cl.Replay) {
             replay = ReadReplay(*cl.Replay);
+            if (!replay->Warning.empty()) Report(replay->Warning);
             if (!seed) seed = replay->Seed;
         }
         if (cl.Record) {
@@ -78,6 +87,8 @@ int RunGame(const TCommandLine& cl) {
         Report(e.what());
         return 1;
     }
+    static_assert(kScaleAuto == sdl::kAutoWindowScale && kMaxScale == sdl::kMaxWindowScale);
+    if (cl.Scale) platform->SetWindowScale(*cl.Scale);
     // A recording or a replay puts itself between the devices and the game; otherwise the game
     // reads the devices directly, as it always has.
     TFedKeyboard fedKeyboard;
@@ -88,6 +99,9 @@ int RunGame(const TCommandLine& cl) {
     TFormServices services{platform->Display(), keyboard,           pointer,    &platform->Text(),
                            platform->Errors(),  seed,               UserThousandsSeparator()};
     services.StartFullScreen = !cl.Window;
+    services.LevelFile = files.Level.File;
+    services.DataDir = files.DataDir;
+    services.StartDir = files.Level.StartDir;
     TForm1 form(std::move(services));
     try {
         form.FormCreate();
@@ -115,6 +129,21 @@ int RunGame(const TCommandLine& cl) {
     return platform->Run(form);
 }
 
+std::vector<TNamedPath> OutputsOf(const TCommandLine& cl) {
+    std::vector<TNamedPath> outputs;
+    if (cl.Trace) outputs.push_back({"--trace", *cl.Trace});
+    if (cl.Record) outputs.push_back({"--record", *cl.Record});
+    if (cl.Screenshot) outputs.push_back({"--screenshot", *cl.Screenshot});
+    return outputs;
+}
+
+std::vector<TNamedPath> InputsOf(const TCommandLine& cl, const TGameFiles& files) {
+    std::vector<TNamedPath> inputs = LevelInputFiles(files.Level.File, files.Level.StartDir, files.DataDir);
+    if (cl.Input) inputs.push_back({"the input script", *cl.Input});
+    if (cl.Replay) inputs.push_back({"the replay", *cl.Replay});
+    return inputs;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -129,9 +158,31 @@ int main(int argc, char** argv) {
     switch (cl.Mode) {
     case TMode::Help: std::fputs(HelpText().c_str(), stdout); return 0;
     case TMode::Version: std::fputs(VersionText().c_str(), stdout); return 0;
-    case TMode::Check: return RunLevelCheck(cl.CheckFile, std::cout, std::cerr);
-    case TMode::Headless: return RunHeadlessMode(cl);
-    case TMode::Game: break;
+    default: break;
     }
-    return RunGame(cl);
+    TGameFiles files;
+    try {
+        files = FindGameFiles(cl);
+    } catch (const EGameFilesError& e) {
+        Report(e.what());
+        if (e.Status == 2) std::fprintf(stderr, "%s\n", std::string(kUsageHint).c_str());
+        return e.Status;
+    }
+    if (cl.Mode == TMode::Game || cl.Mode == TMode::Headless) {
+        try {
+            CheckOutputPaths(OutputsOf(cl), InputsOf(cl, files));
+        } catch (const ECliError& e) {
+            Report(e.what());
+            return 2;
+        }
+    }
+    switch (cl.Mode) {
+    case TMode::ListLevels:
+        std::fputs(LevelListText(ShippedLevels(files.DataDir), files.DataDir).c_str(), stdout);
+        return 0;
+    case TMode::Check: return RunLevelCheck(files.Level.Shown, std::cout, std::cerr, files.DataDir);
+    case TMode::Headless: return RunHeadlessMode(cl, files);
+    default: break;
+    }
+    return RunGame(cl, files);
 }

@@ -40,12 +40,8 @@ struct TFormServices {
     std::string ThousandsSeparator = ",";       // the user's, looked up once by the caller
     std::string LevelFile = "Map.map";
     bool StartFullScreen = true;
-    // The program's folder as the rules mean it: relative names are looked up there once the
-    // first sprite strip is found. Empty: the folder of the running executable.
-    std::string DataDir{};
-    // The folder relative names are looked up in until then, LevelFile among them. Empty: the
-    // process's working directory at start-up.
-    std::string StartDir{};
+    std::string DataDir{};  // the program's folder as the rules mean it; empty: the executable's
+    std::string StartDir{}; // where the rules' current directory starts; empty: the working directory
 };
 
 class TForm1 final : public IFormEvents {

@@ -16,10 +16,12 @@
 #include "platform/BmpReader.h"
 
 #include "platform/Errors.h"
+#include "platform/FileKind.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -473,10 +475,9 @@ TBitmap DecodeBmp(std::span<const std::uint8_t> data, const std::string& name) {
 }
 
 TBitmap ReadBmpFile(const std::string& path, const std::string& name) {
+    const std::string notAFile = WhyNotARegularFile(path);
+    if (!notAFile.empty()) Fail(name, "cannot open file: it " + notAFile);
     std::error_code error;
-    const auto status = std::filesystem::status(path, error);
-    if (error) Fail(name, "cannot open file (" + error.message() + ")");
-    if (!std::filesystem::is_regular_file(status)) Fail(name, "cannot open file (not a regular file)");
     const std::uintmax_t size = std::filesystem::file_size(path, error);
     if (error) Fail(name, "cannot open file (" + error.message() + ")");
     if (size > kMaxBmpFileBytes) {
@@ -497,10 +498,10 @@ std::vector<std::uint8_t> EncodeBmp24(const TBitmap& bitmap) { return Encode24(b
 void WriteBmp24(const TBitmap& bitmap, const std::string& path) {
     const std::vector<std::uint8_t> bytes = Encode24(bitmap, path);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) Fail(path, "cannot create file");
+    if (!out) Fail(path, "cannot create file: " + SystemReason(errno));
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     out.close();
-    if (!out) Fail(path, "could not write the whole file");
+    if (!out) Fail(path, "could not write the whole file: " + SystemReason(errno));
 }
 
 } // namespace yr

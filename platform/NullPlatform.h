@@ -4,6 +4,7 @@
 // a test or a script sets, and errors are collected or written to standard error.
 #include "platform/Display.h"
 #include "platform/ErrorSink.h"
+#include "platform/Printable.h"
 #include "platform/Errors.h"
 #include "platform/Input.h"
 #include "platform/Pointer.h"
@@ -70,7 +71,7 @@ public:
 
 class StderrErrorSink final : public IErrorSink {
 public:
-    void ShowError(const std::string& message) override { std::fprintf(stderr, "yulerunner: %s\n", message.c_str()); }
+    void ShowError(const std::string& message) override { std::fprintf(stderr, "yulerunner: %s\n", Printable(message).c_str()); }
 };
 
 struct TTextCall {

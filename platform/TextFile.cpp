@@ -1,10 +1,13 @@
 #include "platform/TextFile.h"
 
 #include "platform/Errors.h"
+#include "platform/FileKind.h"
 #include "platform/Files.h"
 
-#include <fstream>
-#include <iterator>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace yr {
 
@@ -27,29 +30,70 @@ std::vector<std::string> SplitLines(const std::string& text) {
 
 namespace {
 
-std::vector<std::string> ReadLinesAt(const std::string& path, const std::string& fileName) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw EPlatformError("Cannot open file \"" + fileName + "\"");
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < 0) throw EPlatformError("Cannot read file \"" + fileName + "\"");
-    if (static_cast<std::size_t>(size) > kMaxTextFileBytes)
+// Closes the descriptor however the read ends.
+class TFileDescriptor {
+public:
+    explicit TFileDescriptor(int fd) : fd_(fd) {}
+    ~TFileDescriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    TFileDescriptor(const TFileDescriptor&) = delete;
+    TFileDescriptor& operator=(const TFileDescriptor&) = delete;
+    [[nodiscard]] int Get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+[[noreturn]] void CannotRead(const std::string& fileName, int error) {
+    throw EPlatformError("Cannot read file \"" + fileName + "\": " + SystemReason(error));
+}
+
+// Reads the file at `path`; errors name it `fileName`, as the caller knows it.
+std::string ReadTextAt(const std::string& path, const std::string& fileName) {
+    // A named pipe with no writer would block a plain open until one comes; opening without
+    // blocking returns at once, and the reads below then wait only while a writer is there.
+    const TFileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (fd.Get() < 0) {
+        const int error = errno;
+        const std::string what = WhyNotARegularFile(path);
+        throw EPlatformError("Cannot open file \"" + fileName + "\": " +
+                             (what.empty() || what.starts_with("cannot") ? SystemReason(error) : "it " + what));
+    }
+    struct stat st {};
+    if (::fstat(fd.Get(), &st) != 0) CannotRead(fileName, errno);
+    if (S_ISDIR(st.st_mode)) throw EPlatformError("Cannot read file \"" + fileName + "\": it is a directory");
+    if (S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) > kMaxTextFileBytes)
         throw EPlatformError("File \"" + fileName + "\" is too large (more than 16 MiB)");
-    in.seekg(0, std::ios::beg);
-    std::string text(static_cast<std::size_t>(size), '\0');
-    in.read(text.data(), size);
-    if (in.gcount() != size) throw EPlatformError("Cannot read file \"" + fileName + "\"");
-    return SplitLines(text);
+    const int flags = ::fcntl(fd.Get(), F_GETFL);
+    if (flags < 0 || ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) CannotRead(fileName, errno);
+
+    // Pipes and devices have no size to trust, so every kind of file is read to its end, with
+    // the same cap.
+    std::string text;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd.Get(), buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            CannotRead(fileName, errno);
+        }
+        if (got == 0) break;
+        if (text.size() + static_cast<std::size_t>(got) > kMaxTextFileBytes)
+            throw EPlatformError("File \"" + fileName + "\" is too large (more than 16 MiB)");
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    return text;
 }
 
 } // namespace
 
-std::vector<std::string> ReadTextLines(const std::string& fileName) {
-    return ReadLinesAt(ResolveFileName(fileName), fileName);
-}
+std::string ReadTextFile(const std::string& fileName) { return ReadTextAt(ResolveFileName(fileName), fileName); }
+
+std::vector<std::string> ReadTextLines(const std::string& fileName) { return SplitLines(ReadTextFile(fileName)); }
 
 std::vector<std::string> ReadTextLines(const TFileLookup& files, const std::string& fileName) {
-    return ReadLinesAt(files.Resolve(fileName), fileName);
+    return SplitLines(ReadTextAt(files.Resolve(fileName), fileName));
 }
 
 } // namespace yr

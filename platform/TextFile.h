@@ -14,6 +14,9 @@ inline constexpr std::size_t kMaxTextFileBytes = 16u * 1024u * 1024u;
 [[nodiscard]] std::vector<std::string> ReadTextLines(const std::string& fileName);
 // The same for the file `files` finds under `fileName`; errors name the file as given.
 [[nodiscard]] std::vector<std::string> ReadTextLines(const TFileLookup& files, const std::string& fileName);
+// The whole file as it is. Pipes and devices are read as streams up to the same cap; a pipe
+// with no writer reads as empty instead of waiting for one.
+[[nodiscard]] std::string ReadTextFile(const std::string& fileName);
 [[nodiscard]] std::vector<std::string> SplitLines(const std::string& text);
 
 } // namespace yr

@@ -2,6 +2,7 @@
 #include "presents/TPowerUpUnit.h"
 
 #include <array>
+#include <limits>
 
 namespace yr {
 
@@ -44,7 +45,8 @@ void TPowerUp::UpdateActive(TPresentWorld& world, TBitmap& Target, const TBitmap
     FollowGhosts(world.Ghosts);
     CheckForPickup(world);
     TCanvas(Target).Draw(X, Y, Picture);
-    if (TicksLeft == 1) --world.Map.PresentsTotal;
+    // A level may start the count anywhere; at the lowest number it stays rather than wrap.
+    if (TicksLeft == 1 && world.Map.PresentsTotal > std::numeric_limits<std::int32_t>::min()) --world.Map.PresentsTotal;
     --TicksLeft;
     if (TicksLeft < 1) Erase(Target, Source);
 }

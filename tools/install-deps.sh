@@ -9,6 +9,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xdotool x11-utils x11-apps imagemagick openbox
+  libpng-dev
+  desktop-file-utils appstream lintian dpkg-dev fakeroot file man-db
 )
 
 missing=()

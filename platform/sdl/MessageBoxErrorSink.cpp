@@ -1,5 +1,7 @@
 #include "platform/sdl/MessageBoxErrorSink.h"
 
+#include "platform/Printable.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -9,7 +11,8 @@ namespace yr::sdl {
 MessageBoxErrorSink::MessageBoxErrorSink(ShowBox showBox, CanShowBox canShowBox, WriteLine writeLine)
     : showBox_(std::move(showBox)), canShowBox_(std::move(canShowBox)), writeLine_(std::move(writeLine)) {}
 
-void MessageBoxErrorSink::ShowError(const std::string& message) {
+void MessageBoxErrorSink::ShowError(const std::string& raw) {
+    const std::string message = Printable(raw);
     const bool firstTime = shown_.insert(message).second;
     if (firstTime && canShowBox_() && showBox_(message)) return;
     writeLine_(message);

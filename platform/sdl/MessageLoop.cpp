@@ -1,5 +1,6 @@
 #include "platform/sdl/MessageLoop.h"
 
+#include "platform/Input.h"
 #include "platform/sdl/KeyMap.h"
 #include "platform/sdl/TickScheduler.h"
 
@@ -108,6 +109,11 @@ bool MessageLoop::Dispatch(const SDL_Event& event, IFormEvents& form) {
         display_.HandleEvent(event);
         return false;
     default:
+        if (pads_ != nullptr && Gamepad::IsPadEvent(event.type)) {
+            const TPadAction action = pads_->HandleEvent(event, SDL_GetTicks64());
+            if (action == TPadAction::Click) Guarded([&form] { form.Click(); });
+            if (action == TPadAction::AltEnter) Guarded([&form] { form.KeyDown(vk::Return, TShiftState{.Alt = true}); });
+        }
         return false;
     }
 }

@@ -4,6 +4,7 @@
 // that only waits costs next to nothing.
 #include "platform/ErrorSink.h"
 #include "platform/FormEvents.h"
+#include "platform/sdl/Gamepad.h"
 #include "platform/sdl/SdlDisplay.h"
 
 #include <SDL.h>
@@ -12,7 +13,9 @@ namespace yr::sdl {
 
 class MessageLoop {
 public:
-    MessageLoop(SdlDisplay& display, IErrorSink& errors) : display_(display), errors_(errors) {}
+    // With `pads`, their clicks and Alt+Enter reach the form like the mouse's and the keyboard's.
+    MessageLoop(SdlDisplay& display, IErrorSink& errors, Gamepad* pads = nullptr)
+        : display_(display), errors_(errors), pads_(pads) {}
 
     // Runs until the window is closed or the application is asked to quit; returns 0.
     int Run(IFormEvents& form);
@@ -28,6 +31,7 @@ private:
 
     SdlDisplay& display_;
     IErrorSink& errors_;
+    Gamepad* pads_;
     bool leftButtonDown_ = false;
 };
 

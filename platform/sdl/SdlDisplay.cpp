@@ -5,7 +5,9 @@
 #include "platform/sdl/PixelConvert.h"
 #include "platform/sdl/PointerMapping.h"
 #include "platform/sdl/RendererChoice.h"
+#include "platform/sdl/WindowScale.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 
@@ -33,24 +35,31 @@ SdlDisplay::~SdlDisplay() = default;
 
 void SdlDisplay::Initialize(const TDisplayRequest& request) {
     if (request.FullScreen && !DesktopHolds(window_.get(), request)) ThrowModeError(request);
-    if (!window_) {
-        CreateWindowFor(request);
-    } else {
-        SwitchMode(request);
-    }
     fullScreen_ = request.FullScreen;
-    // Keeping the pointer on the game's screen matters only when that screen is all there is.
-    // SDL drops the grab by itself while the window has no focus and takes it again on return.
-    SDL_SetWindowMouseGrab(window_.get(), fullScreen_ ? SDL_TRUE : SDL_FALSE);
-    SDL_RaiseWindow(window_.get());
+    if (window_) {
+        pending_ = request;
+        return;
+    }
+    CreateWindowFor(request);
+    shownFullScreen_ = request.FullScreen;
+    Settle();
+}
+
+std::int32_t SdlDisplay::WindowScale() const {
+    if (windowScale_ != kAutoWindowScale) return std::clamp(windowScale_, kMinWindowScale, kMaxWindowScale);
+    const int index = window_ ? SDL_GetWindowDisplayIndex(window_.get()) : 0;
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(index < 0 ? 0 : index, &usable) != 0) return kMinWindowScale;
+    return AutoWindowScale(usable.w, usable.h, kScreenWidth, kScreenHeight);
 }
 
 void SdlDisplay::CreateWindowFor(const TDisplayRequest& request) {
     const Uint32 mode = request.FullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
     const int position = request.Form.Position == TPosition::poScreenCenter ? SDL_WINDOWPOS_CENTERED
                                                                            : SDL_WINDOWPOS_UNDEFINED;
-    WindowPtr window{SDL_CreateWindow(request.Form.Caption.c_str(), position, position, request.Form.ClientWidth,
-                                      request.Form.ClientHeight, mode)};
+    const std::int32_t scale = WindowScale();
+    WindowPtr window{SDL_CreateWindow(request.Form.Caption.c_str(), position, position,
+                                      request.Form.ClientWidth * scale, request.Form.ClientHeight * scale, mode)};
     if (!window) ThrowModeError(request);
     RendererPtr renderer = CreatePictureRenderer(*window);
     if (!renderer) ThrowModeError(request);
@@ -60,9 +69,28 @@ void SdlDisplay::CreateWindowFor(const TDisplayRequest& request) {
     SDL_StopTextInput();
 }
 
+void SdlDisplay::ApplyPendingMode() {
+    if (!pending_ || !window_) return;
+    const TDisplayRequest request = std::move(*pending_);
+    pending_.reset();
+    SDL_SetWindowTitle(window_.get(), request.Form.Caption.c_str());
+    if (request.FullScreen != shownFullScreen_) {
+        ++modeSwitches_;
+        SwitchMode(request);
+        shownFullScreen_ = request.FullScreen;
+    }
+    Settle();
+}
+
+void SdlDisplay::Settle() {
+    // Keeping the pointer on the game's screen matters only when that screen is all there is.
+    // SDL drops the grab by itself while the window has no focus and takes it again on return.
+    SDL_SetWindowMouseGrab(window_.get(), shownFullScreen_ ? SDL_TRUE : SDL_FALSE);
+    SDL_RaiseWindow(window_.get());
+}
+
 void SdlDisplay::SwitchMode(const TDisplayRequest& request) {
     SDL_Window* window = window_.get();
-    SDL_SetWindowTitle(window, request.Form.Caption.c_str());
     if (request.FullScreen) {
         if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) ThrowModeError(request);
         return;
@@ -72,7 +100,8 @@ void SdlDisplay::SwitchMode(const TDisplayRequest& request) {
     // leaving full screen.
     SDL_SetWindowBordered(window, SDL_TRUE);
     SDL_SetWindowResizable(window, SDL_FALSE);
-    SDL_SetWindowSize(window, request.Form.ClientWidth, request.Form.ClientHeight);
+    const std::int32_t scale = WindowScale();
+    SDL_SetWindowSize(window, request.Form.ClientWidth * scale, request.Form.ClientHeight * scale);
     if (request.Form.Position == TPosition::poScreenCenter) {
         SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     }
@@ -97,12 +126,14 @@ bool SdlDisplay::Restore() {
 
 bool SdlDisplay::CanDraw() {
     if (!window_) return false;
+    ApplyPendingMode();
     // A hidden or minimised window shows nothing; the game waits rather than drawing blind.
     if ((SDL_GetWindowFlags(window_.get()) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0) return false;
     return Restore();
 }
 
 void SdlDisplay::Present(const TSurface& surface) {
+    ApplyPendingMode();
     if (textureW_ != surface.Width() || textureH_ != surface.Height()) {
         texture_.reset();
         textureW_ = surface.Width();

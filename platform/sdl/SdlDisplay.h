@@ -1,9 +1,18 @@
 #pragma once
 // The real screen: one SDL window that is either full screen at the desktop's own resolution
-// (the picture scaled up with sharp pixels, black bars keeping 4:3) or a framed 640 x 480
-// window. Switching modes reuses the window.
+// (the picture scaled up with sharp pixels, black bars keeping 4:3) or a framed window of the
+// form's client size, 640 x 480, times a whole window scale. Switching modes reuses the window.
+//
+// Switching is slow (the window manager redraws, the screen may change mode), and the game asks
+// for a switch on every Alt+Enter, key repeats included. So after start-up Initialize only
+// notes the mode asked for, and the window follows once, just before the next frame is drawn:
+// a burst of toggles costs one switch, or none when it ends where it started.
 #include "platform/Display.h"
 #include "platform/sdl/SdlHandles.h"
+#include "platform/sdl/WindowScale.h"
+
+#include <cstdint>
+#include <optional>
 
 namespace yr::sdl {
 
@@ -14,7 +23,10 @@ public:
     SdlDisplay& operator=(const SdlDisplay&) = delete;
     ~SdlDisplay() override;
 
+    // Raises the mode error at once when full screen cannot hold the picture; any other failure
+    // of a later switch comes from the CanDraw or Present that carries it out.
     void Initialize(const TDisplayRequest& request) override;
+    // Carries out a pending mode switch first.
     [[nodiscard]] bool CanDraw() override;
     void Present(const TSurface& surface) override;
     [[nodiscard]] bool HasFocus() const override;
@@ -24,13 +36,25 @@ public:
     void HandleEvent(const SDL_Event& event);
 
     [[nodiscard]] SDL_Window* Window() const { return window_.get(); }
+    // The mode asked for last; the window shows it from the next CanDraw or Present on.
     [[nodiscard]] bool FullScreen() const { return fullScreen_; }
+    // How many times the window has really changed between full screen and windowed.
+    [[nodiscard]] std::uint64_t ModeSwitches() const { return modeSwitches_; }
+
+    // The window mode's client size is the form's times `factor` (kMinWindowScale to
+    // kMaxWindowScale), or, with kAutoWindowScale, times the largest factor the desktop has
+    // room for. From the next time the window mode is set up.
+    void SetWindowScale(std::int32_t factor) { windowScale_ = factor; }
+    // The factor a window would open with now.
+    [[nodiscard]] std::int32_t WindowScale() const;
     // The SDL renderer in use ("software", "opengl", ...), empty before Initialize.
     [[nodiscard]] const char* RendererName() const;
 
 private:
     void CreateWindowFor(const TDisplayRequest& request);
     void SwitchMode(const TDisplayRequest& request);
+    void ApplyPendingMode();
+    void Settle();
     [[nodiscard]] bool Restore();
 
     WindowPtr window_;
@@ -39,6 +63,10 @@ private:
     int textureW_ = 0;
     int textureH_ = 0;
     bool fullScreen_ = false;
+    bool shownFullScreen_ = false;
+    std::optional<TDisplayRequest> pending_;
+    std::uint64_t modeSwitches_ = 0;
+    std::int32_t windowScale_ = 1;
 };
 
 } // namespace yr::sdl

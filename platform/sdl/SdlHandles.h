@@ -20,6 +20,7 @@ struct ReleaseWith {
 using WindowPtr = std::unique_ptr<SDL_Window, ReleaseWith<&SDL_DestroyWindow>>;
 using RendererPtr = std::unique_ptr<SDL_Renderer, ReleaseWith<&SDL_DestroyRenderer>>;
 using TexturePtr = std::unique_ptr<SDL_Texture, ReleaseWith<&SDL_DestroyTexture>>;
+using GameControllerPtr = std::unique_ptr<SDL_GameController, ReleaseWith<&SDL_GameControllerClose>>;
 using SurfacePtr = std::unique_ptr<SDL_Surface, ReleaseWith<&SDL_FreeSurface>>;
 using FontPtr = std::unique_ptr<TTF_Font, ReleaseWith<&TTF_CloseFont>>;
 using FcPatternPtr = std::unique_ptr<FcPattern, ReleaseWith<&FcPatternDestroy>>;

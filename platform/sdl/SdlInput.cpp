@@ -49,10 +49,15 @@ bool SdlKeyboard::IsKeyDown(std::uint32_t virtualKey) const {
     for (const SDL_Scancode code : ScancodesFor(virtualKey).Codes) {
         if (code != SDL_SCANCODE_UNKNOWN && code < count && state[code] != 0) return true;
     }
-    return false;
+    return pads_ != nullptr && pads_->HoldsKey(virtualKey);
 }
 
 TPoint SdlPointer::ClientPos() const {
+    const TPoint mouse = MousePos();
+    return pads_ != nullptr ? pads_->Pointer(mouse, SDL_GetTicks64()) : mouse;
+}
+
+TPoint SdlPointer::MousePos() const {
     SDL_Window* window = display_.Window();
     if (window == nullptr) return TPoint{};
     SDL_Point at{};

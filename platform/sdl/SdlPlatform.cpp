@@ -1,6 +1,7 @@
 #include "platform/sdl/SdlPlatform.h"
 
 #include "platform/Errors.h"
+#include "platform/sdl/Gamepad.h"
 #include "platform/sdl/MessageBoxErrorSink.h"
 #include "platform/sdl/MessageLoop.h"
 #include "platform/sdl/SdlDisplay.h"
@@ -41,8 +42,9 @@ public:
 struct SdlPlatform::Impl {
     VideoSubsystem video;
     SdlDisplay display;
-    SdlKeyboard keyboard{display};
-    SdlPointer pointer{display};
+    Gamepad pads;
+    SdlKeyboard keyboard{display, &pads};
+    SdlPointer pointer{display, &pads};
     TtfTextRenderer text;
     MessageBoxErrorSink errors{
         [this](const std::string& message) {
@@ -50,7 +52,7 @@ struct SdlPlatform::Impl {
         },
         [this] { return display.Window() != nullptr && !MessageBoxesSuppressed(); },
         WriteToStderr};
-    MessageLoop loop{display, errors};
+    MessageLoop loop{display, errors, &pads};
 };
 
 SdlPlatform::SdlPlatform() : impl_(std::make_unique<Impl>()) {}
@@ -61,6 +63,8 @@ IKeyboard& SdlPlatform::Keyboard() { return impl_->keyboard; }
 IPointer& SdlPlatform::Pointer() { return impl_->pointer; }
 ITextRenderer& SdlPlatform::Text() { return impl_->text; }
 IErrorSink& SdlPlatform::Errors() { return impl_->errors; }
+
+void SdlPlatform::SetWindowScale(std::int32_t factor) { impl_->display.SetWindowScale(factor); }
 
 int SdlPlatform::Run(IFormEvents& form) { return impl_->loop.Run(form); }
 

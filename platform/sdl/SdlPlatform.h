@@ -10,6 +10,7 @@
 #include "platform/Surface.h"
 #include "platform/sdl/TtfTextRenderer.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace yr::sdl {
@@ -28,6 +29,10 @@ public:
     [[nodiscard]] IPointer& Pointer();
     [[nodiscard]] ITextRenderer& Text();
     [[nodiscard]] IErrorSink& Errors();
+
+    // The window mode's size: the picture times `factor`, 1 to 8, or 0 for the largest factor
+    // the desktop has room for. The game's own settings stay 640 x 480.
+    void SetWindowScale(std::int32_t factor);
 
     // The message loop, until the window is closed; returns the process exit code (0).
     int Run(IFormEvents& form);

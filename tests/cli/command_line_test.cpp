@@ -15,6 +15,7 @@ TEST(CommandLine, NoArgumentsIsThePlainGame) {
     const TCommandLine c = Parse({});
     EXPECT_EQ(c.Mode, TMode::Game);
     EXPECT_FALSE(c.Window);
+    EXPECT_FALSE(c.Scale);
     EXPECT_FALSE(c.Seed || c.Record || c.Replay || c.Ticks || c.Input || c.Trace || c.Screenshot);
 }
 
@@ -25,6 +26,21 @@ TEST(CommandLine, ReadsTheGameOptions) {
     EXPECT_EQ(c.Seed, std::optional<std::uint64_t>(18446744073709551615ULL));
     EXPECT_EQ(c.Record, std::optional<std::string>("my game.rep"));
     EXPECT_EQ(Parse({"--replay", "bug.rep"}).Replay, std::optional<std::string>("bug.rep"));
+}
+
+TEST(CommandLine, ScaleTakesAWholeFactorFromOneToEightOrAuto) {
+    struct Case {
+        const char* Value;
+        std::int32_t Expected;
+    };
+    for (const Case& c : {Case{"1", 1}, Case{"3", 3}, Case{"8", 8}, Case{"auto", kScaleAuto}}) {
+        EXPECT_EQ(Parse({"--scale", c.Value}).Scale, std::optional<std::int32_t>(c.Expected)) << c.Value;
+    }
+    // It sizes the window, so it goes with full screen at start as well as with --window.
+    const TCommandLine c = Parse({"--window", "--scale", "2", "--replay", "r.rep"});
+    EXPECT_EQ(c.Mode, TMode::Game);
+    EXPECT_TRUE(c.Window);
+    EXPECT_EQ(c.Scale, std::optional<std::int32_t>(2));
 }
 
 TEST(CommandLine, ReadsTheHeadlessOptions) {
@@ -43,8 +59,38 @@ TEST(CommandLine, ReadsTheHeadlessOptions) {
 
 TEST(CommandLine, CheckTakesAnOptionalFile) {
     EXPECT_EQ(Parse({"--check"}).Mode, TMode::Check);
-    EXPECT_EQ(Parse({"--check"}).CheckFile, "Map.map");
-    EXPECT_EQ(Parse({"--check", "levels/Two.map"}).CheckFile, "levels/Two.map");
+    EXPECT_EQ(Parse({"--check"}).Level, std::nullopt);
+    EXPECT_EQ(Parse({"--check", "levels/Two.map"}).Level, std::optional<std::string>("levels/Two.map"));
+}
+
+struct LevelCase {
+    std::vector<std::string> Args;
+    TMode Mode;
+    std::optional<std::string> Level;
+    std::optional<std::string> Data;
+};
+
+TEST(CommandLine, TakesTheLevelFromOnePlaceAndTheDataFolderFromDataAnywhere) {
+    const LevelCase cases[] = {
+        {{"Ice.map"}, TMode::Game, "Ice.map", std::nullopt},
+        {{"--window", "levels/Ice.map", "--seed", "3"}, TMode::Game, "levels/Ice.map", std::nullopt},
+        {{"--level", "Nest"}, TMode::Game, "Nest", std::nullopt},
+        {{"--headless", "--ticks", "5", "Ice.map"}, TMode::Headless, "Ice.map", std::nullopt},
+        {{"--headless", "--level", "Ice.map", "--ticks", "5"}, TMode::Headless, "Ice.map", std::nullopt},
+        {{"--check", "--level", "Ice.map"}, TMode::Check, "Ice.map", std::nullopt},
+        {{"--check", "Ice.map", "--data", "/opt/yr"}, TMode::Check, "Ice.map", "/opt/yr"},
+        {{"--data", "/opt/yr", "--check"}, TMode::Check, std::nullopt, "/opt/yr"},
+        {{"--data", "d"}, TMode::Game, std::nullopt, "d"},
+        {{"--list-levels"}, TMode::ListLevels, std::nullopt, std::nullopt},
+        {{"--list-levels", "--data", "d"}, TMode::ListLevels, std::nullopt, "d"},
+    };
+    for (const LevelCase& c : cases) {
+        SCOPED_TRACE(c.Args.front());
+        const TCommandLine parsed = Parse(c.Args);
+        EXPECT_EQ(parsed.Mode, c.Mode);
+        EXPECT_EQ(parsed.Level, c.Level);
+        EXPECT_EQ(parsed.Data, c.Data);
+    }
 }
 
 TEST(CommandLine, HelpAndVersionWinOverEverythingAfterThem) {
@@ -57,8 +103,9 @@ TEST(CommandLine, HelpAndVersionWinOverEverythingAfterThem) {
 
 TEST(CommandLine, HelpDocumentsEveryOption) {
     const std::string help = HelpText();
-    for (const char* option : {"--window", "--seed N", "--record FILE", "--replay FILE", "--headless", "--ticks N",
-                               "--input FILE", "--trace FILE", "--screenshot FILE.bmp", "--check [FILE]", "--help",
+    for (const char* option : {"--window", "--scale N|auto", "--seed N", "--record FILE", "--replay FILE", "--headless",
+                               "--ticks N", "--input FILE", "--trace FILE", "--screenshot FILE.bmp", "--check [FILE]",
+                               "--level LEVEL", "--list-levels", "--data DIR", "[LEVEL.map]", "--help",
                                "--version", "T keys [up] [down] [left] [right]", "T mouse X Y", "T click",
                                "T altenter"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
@@ -73,7 +120,15 @@ TEST(CommandLine, RejectsWhatItCannotRunWithAOneLineReason) {
     const BadCommandLine cases[] = {
         {{"--fullscreen"}, "unknown option '--fullscreen'"},
         {{"-w"}, "unknown option '-w'"},
-        {{"Map.map"}, "unexpected argument 'Map.map'"},
+        {{"A.map", "B.map"}, "unexpected argument 'B.map'; the level is already 'A.map'"},
+        {{"A.map", "--level", "B.map"}, "option '--level' names a second level 'B.map'; the level is already 'A.map'"},
+        {{"--level"}, "option '--level' needs a value"},
+        {{"--data"}, "option '--data' needs a value"},
+        {{"--data", "a", "--data", "b"}, "option '--data' is given twice"},
+        {{"--list-levels", "--list-levels"}, "option '--list-levels' is given twice"},
+        {{"--list-levels", "--window"}, "'--list-levels' takes no other options but '--data'"},
+        {{"--list-levels", "A.map"}, "'--list-levels' takes no other options but '--data'"},
+        {{"--list-levels", "--check"}, "'--list-levels' takes no other options but '--data'"},
         {{"--seed"}, "option '--seed' needs a value"},
         {{"--seed", "--window"}, "option '--seed' needs a value, found the option '--window'"},
         {{"--seed", "-1"}, "option '--seed' needs a whole number from 0 to 18446744073709551615, found '-1'"},
@@ -87,6 +142,16 @@ TEST(CommandLine, RejectsWhatItCannotRunWithAOneLineReason) {
         {{"--headless", "--ticks", "ten"}, "option '--ticks' needs a whole number of ticks, 0 or more, found 'ten'"},
         {{"--headless", "--ticks", "-5"}, "found '-5'"},
         {{"--headless", "--ticks", "5", "--window"}, "'--window' has no meaning with '--headless'"},
+        {{"--scale"}, "option '--scale' needs a value"},
+        {{"--scale", "0"}, "option '--scale' needs a whole factor from 1 to 8 or 'auto', found '0'"},
+        {{"--scale", "9"}, "found '9'"},
+        {{"--scale", "-2"}, "found '-2'"},
+        {{"--scale", "2x"}, "found '2x'"},
+        {{"--scale", "1.5"}, "found '1.5'"},
+        {{"--scale", "Auto"}, "found 'Auto'"},
+        {{"--scale", "2", "--scale", "3"}, "option '--scale' is given twice"},
+        {{"--headless", "--ticks", "5", "--scale", "2"}, "'--scale' has no meaning with '--headless'"},
+        {{"--check", "--scale", "2"}, "'--check' takes no other options"},
         {{"--headless", "--ticks", "5", "--input", "a", "--replay", "b"},
          "'--input' and '--replay' cannot be used together"},
         {{"--ticks", "5"}, "option '--ticks' works only with '--headless'"},

@@ -1,6 +1,7 @@
 // Headless runs in process: ticks counted from 1, a line per tick even after a game over,
 // Alt+Enter starting the timer again, and nothing run when an input file is wrong.
 #include "CliTestSupport.h"
+#include "binary/MiniJson.h"
 #include "app/Headless.h"
 #include "support/TestSupport.h"
 
@@ -77,6 +78,41 @@ TEST(Headless, WritesTheScreenshotWhereItWasAskedForAfterTheLevelMovedTheCurrent
     options.ScreenshotFile = "game/shots/end.bmp";
     ASSERT_EQ(RunHeadless(options, nullptr), 0);
     EXPECT_TRUE(fs::exists(dir.Path() / "game" / "shots" / "end.bmp"));
+}
+
+TEST(Headless, PlaysALevelFromItsOwnFolderWithTheGamesDataElsewhere) {
+    ScopedLevelDir dir;
+    // The game's data in a folder of its own, away from the scratch folder the test starts in.
+    yr::test::WriteStandardLevel(dir, "maze.bmp\n");
+    const fs::path data = dir.Path() / "data";
+    std::vector<fs::path> files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir.Path())) files.push_back(entry.path());
+    fs::create_directories(data);
+    for (const fs::path& file : files) fs::rename(file, data / file.filename());
+    // The player's level: its maze and its first ghost's strip beside it, the rest in the data.
+    dir.WriteText("mine/Mine.map", "MyMaze.bmp\nGhost:1.bmp,60,60;\nGhost:2.bmp,500,60;\n");
+    dir.WriteBitmap("mine/MyMaze.bmp", yr::test::SolidBitmap(640, 480, yr::test::kGround));
+    fs::copy_file(data / "1.bmp", dir.Path() / "mine" / "1.bmp");
+
+    THeadlessOptions options;
+    options.Ticks = 2;
+    options.Seed = 1;
+    options.TraceFile = "trace.jsonl";
+    options.LevelFile = (dir.Path() / "mine" / "Mine.map").string();
+    options.StartDir = (dir.Path() / "mine").string();
+    options.DataDir = data.string();
+    ASSERT_EQ(RunHeadless(options, nullptr), 0);
+
+    // The trace lands where the run started, whatever folders the game looked in.
+    const std::vector<std::string> lines = test::ReadLines(dir.Path() / "trace.jsonl");
+    ASSERT_EQ(lines.size(), 2u);
+    const test::Json first = test::JsonReader(lines[0]).Read();
+    // Every strip was found: the ghosts have their kinds and the player stands at its start.
+    ASSERT_EQ(first["ghosts"].A.size(), 2u);
+    EXPECT_EQ(first["ghosts"][0]["kind"].Int(), 1);
+    EXPECT_EQ(first["ghosts"][1]["kind"].Int(), 2);
+    EXPECT_EQ(first["player"]["x"].Int(), 250);
+    EXPECT_EQ(first["player"]["y"].Int(), 350);
 }
 
 } // namespace

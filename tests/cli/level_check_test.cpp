@@ -124,25 +124,78 @@ TEST(LevelCheck, NamesEveryProblemOnItsLine) {
     }
 }
 
-TEST(LevelCheck, LooksBesideTheLevelFileThenInTheCurrentDirectory) {
+// A level in a folder of its own, played with the game's data elsewhere: the game looks for
+// pictures beside the level until it finds a sprite strip there, and in its data folder after.
+struct LookupCase {
+    const char* Name;
+    const char* Map;
+    std::vector<const char*> Beside; // strips copied beside the level
+    std::vector<Expected> Problems;
+};
+
+TEST(LevelCheck, LooksBesideTheLevelUntilAStripIsFoundThereThenInTheDataFolder) {
+    const LookupCase cases[] = {
+        {"first strip beside, the rest from the data folder",
+         "Maze2.BMP\nGhost:1.bmp,100,100;\nGhost:2.bmp,200,100;\nPowerUp:1\nPowerUp:4\n", {"1.bmp"}, {}},
+        {"no strip beside: every strip is looked for there alone",
+         "Maze2.BMP\nGhost:1.bmp,100,100;\nGhost:2.bmp,200,100;\n", {},
+         {{1, "the player's strip \"Player.bmp\" is missing (looked in \"@LEVEL@\"); until the game finds a strip"},
+          {1, "the crosshair's strip \"CrossHairs.bmp\" is missing (looked in \"@LEVEL@\")"},
+          {2, "the ghost strip \"1.bmp\" is missing (looked in \"@LEVEL@\"); until the game finds a strip"},
+          {3, "the ghost strip \"2.bmp\" is missing (looked in \"@LEVEL@\")"}}},
+        {"the first strip found beside is a later ghost's",
+         "Maze2.BMP\nGhost:1.bmp,100,100;\nGhost:2.bmp,200,100;\n", {"2.bmp"},
+         {{2, "the ghost strip \"1.bmp\" is missing (looked in \"@LEVEL@\")"}}},
+        {"a strip only beside the level after the first one found",
+         "Maze2.BMP\nGhost:1.bmp,100,100;\nGhost:4.bmp,200,100;\n", {"1.bmp", "4.bmp"},
+         {{3, "the ghost strip \"4.bmp\" is missing (looked in \"@DATA@\")"}}},
+        {"the maze picture is looked for beside the level only", "Maze.bmp\nGhost:1.bmp,100,100;\n", {"1.bmp"},
+         {{1, "the maze picture \"Maze.bmp\" is missing (looked in \"@LEVEL@\")"}}},
+    };
+    for (const LookupCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ScopedLevelDir data;
+        test::WriteStandardLevel(data, "maze.bmp\n");
+        const fs::path levelDir = data.Path() / "levels" / "two";
+        data.WriteText("levels/two/Level.map", c.Map);
+        data.WriteBitmap("levels/two/maze2.bmp", SolidBitmap(640, 480, test::kGround));
+        for (const char* strip : c.Beside) fs::copy_file(data.Path() / "1.bmp", levelDir / strip);
+        // Run from a folder that holds neither, as a player would.
+        fs::create_directories(data.Path() / "elsewhere");
+        fs::current_path(data.Path() / "elsewhere");
+
+        const TLevelCheck check = CheckLevel((levelDir / "Level.map").string(), data.Path().string());
+        ASSERT_TRUE(check.Readable) << check.ReadError;
+        std::string all;
+        for (const TLevelProblem& p : check.Problems) all += std::to_string(p.Line) + ": " + p.Message + "\n";
+        ASSERT_EQ(check.Problems.size(), c.Problems.size()) << all;
+        for (std::size_t i = 0; i < c.Problems.size(); ++i) {
+            std::string fragment = c.Problems[i].Fragment;
+            for (const auto& [mark, dir] : {std::pair{std::string("@LEVEL@"), levelDir}, {"@DATA@", data.Path()}})
+                if (const std::size_t at = fragment.find(mark); at != std::string::npos)
+                    fragment.replace(at, mark.size(), dir.string());
+            EXPECT_EQ(check.Problems[i].Line, c.Problems[i].Line) << all;
+            EXPECT_NE(check.Problems[i].Message.find(fragment), std::string::npos) << all;
+        }
+    }
+}
+
+TEST(LevelCheck, WithoutADataFolderTheCurrentDirectoryIsIt) {
     ScopedLevelDir dir;
     test::WriteStandardLevel(dir, "maze.bmp\n");
-    // The level lives in a folder of its own with its maze; the strips stay in the current
-    // directory.
-    fs::create_directories(dir.Path() / "levels" / "two");
-    dir.WriteText("levels/two/Level.map", "Maze2.BMP\nGhost:1.bmp,100,100;\nPowerUp:1\n");
+    dir.WriteText("levels/two/Level.map", "Maze2.BMP\nGhost:1.bmp,100,100;\nGhost:2.bmp,200,100;\n");
     dir.WriteBitmap("levels/two/maze2.bmp", SolidBitmap(640, 480, test::kGround));
+    fs::copy_file(dir.Path() / "1.bmp", dir.Path() / "levels" / "two" / "1.bmp");
     const TLevelCheck found = CheckLevel("levels/two/Level.map");
     ASSERT_TRUE(found.Readable);
     EXPECT_TRUE(found.Problems.empty()) << found.Problems.front().Message;
 
-    fs::remove(dir.Path() / "1.bmp");
+    fs::remove(dir.Path() / "2.bmp");
     const TLevelCheck missing = CheckLevel("levels/two/Level.map");
     ASSERT_EQ(missing.Problems.size(), 1u);
-    EXPECT_EQ(missing.Problems[0].Line, 2);
-    const std::string& message = missing.Problems[0].Message;
-    EXPECT_NE(message.find((dir.Path() / "levels" / "two").string()), std::string::npos) << message;
-    EXPECT_NE(message.find(dir.Path().string() + "\")"), std::string::npos) << message;
+    EXPECT_EQ(missing.Problems[0].Line, 3);
+    EXPECT_NE(missing.Problems[0].Message.find("(looked in \"" + dir.Path().string() + "\")"), std::string::npos)
+        << missing.Problems[0].Message;
 }
 
 TEST(LevelCheck, ReportsAsFileLineMessageAndExitsByOutcome) {

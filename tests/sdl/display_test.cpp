@@ -1,11 +1,16 @@
 // The display on SDL's dummy video driver, whose desktop is 1024 x 768: window and full-screen
-// modes on one window, and the scaled picture as it reaches the window's framebuffer.
+// modes on one window, the window scale, bursts of mode toggles, and the scaled picture as it
+// reaches the window's framebuffer.
 #include "DummyVideo.h"
 
 #include "platform/Errors.h"
+#include "platform/Input.h"
+#include "platform/NullPlatform.h"
 #include "platform/Surface.h"
+#include "platform/sdl/MessageLoop.h"
 #include "platform/sdl/PointerMapping.h"
 #include "platform/sdl/SdlDisplay.h"
+#include "platform/sdl/WindowScale.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +33,19 @@ TSurface BlockPicture() {
     TSurface s(nullptr, kScreenWidth, kScreenHeight);
     for (int y = 0; y < s.Height(); ++y)
         for (int x = 0; x < s.Width(); ++x) s.Row(y)[x] = ToRgb565(BlockColour(x, y));
+    return s;
+}
+
+// A picture in which every pixel differs from each of its four neighbours, so a square of
+// window pixels that strays by one into the next picture pixel shows.
+std::uint16_t PixelColour(int x, int y) {
+    return static_cast<std::uint16_t>(((x % 32) << 11) | (((x / 32 + y / 32 * 20) % 64) << 5) | (y % 32));
+}
+
+TSurface PixelPicture() {
+    TSurface s(nullptr, kScreenWidth, kScreenHeight);
+    for (int y = 0; y < s.Height(); ++y)
+        for (int x = 0; x < s.Width(); ++x) s.Row(y)[x] = PixelColour(x, y);
     return s;
 }
 
@@ -58,6 +76,25 @@ protected:
         TColor24 c;
         SDL_GetRGB(pixel, fb->format, &c.R, &c.G, &c.B);
         return c;
+    }
+    // Every picture pixel fills exactly one `factor` x `factor` square of the window.
+    void ExpectWholeSquares(const SdlDisplay& display, int factor) const {
+        SDL_Surface* fb = SDL_GetWindowSurface(display.Window());
+        ASSERT_NE(fb, nullptr) << SDL_GetError();
+        ASSERT_EQ(fb->w, kScreenWidth * factor);
+        ASSERT_EQ(fb->h, kScreenHeight * factor);
+        for (int wy = 0; wy < fb->h; ++wy) {
+            for (int wx = 0; wx < fb->w; ++wx) {
+                Uint32 pixel = 0;
+                std::memcpy(&pixel,
+                            static_cast<const Uint8*>(fb->pixels) + wy * fb->pitch + wx * fb->format->BytesPerPixel,
+                            fb->format->BytesPerPixel);
+                TColor24 c;
+                SDL_GetRGB(pixel, fb->format, &c.R, &c.G, &c.B);
+                ASSERT_EQ(c, FromRgb565(PixelColour(wx / factor, wy / factor)))
+                    << "window pixel " << wx << "," << wy << " at scale " << factor;
+            }
+        }
     }
     // Every block's centre shows the block's colour at the place the viewport puts it.
     void ExpectPictureScaledInto(int windowW, int windowH) {
@@ -93,17 +130,19 @@ TEST_F(DisplayOnDummyVideo, SwitchingModesReusesTheWindowAndRestoresItsSize) {
     display_.Initialize(Request(true));
     SDL_Window* const first = display_.Window();
     display_.Initialize(Request(false));
-    EXPECT_EQ(display_.Window(), first);
     EXPECT_FALSE(display_.FullScreen());
+    // The window follows before the next frame.
+    ASSERT_TRUE(display_.CanDraw());
+    EXPECT_EQ(display_.Window(), first);
     EXPECT_EQ(SDL_GetWindowFlags(first) & SDL_WINDOW_FULLSCREEN, 0u);
     EXPECT_EQ(SDL_GetWindowFlags(first) & SDL_WINDOW_RESIZABLE, 0u);
     EXPECT_EQ(WindowSize(), (std::pair{640, 480}));
     EXPECT_EQ(std::string(SDL_GetWindowTitle(first)), "Yulerunner 2006");
-    ASSERT_TRUE(display_.CanDraw());
     display_.Present(BlockPicture());
     ExpectPictureScaledInto(640, 480);
 
     display_.Initialize(Request(true));
+    ASSERT_TRUE(display_.CanDraw());
     EXPECT_EQ(display_.Window(), first);
     EXPECT_EQ(WindowSize(), (std::pair{1024, 768}));
     display_.Present(BlockPicture());
@@ -179,6 +218,141 @@ TEST_F(DisplayOnDummyVideo, ALostDeviceIsRebuiltAndDrawingGoesOn) {
         EXPECT_EQ(Shown(320, 240), (TColor24{0, 0, 0})) << type;
         display_.Present(BlockPicture());
         ExpectPictureScaledInto(640, 480);
+    }
+}
+
+TEST_F(DisplayOnDummyVideo, AScaledWindowIsAWholeMultipleWithEveryPixelASharpSquare) {
+    for (const int factor : {1, 2, 3}) {
+        SdlDisplay display;
+        display.SetWindowScale(factor);
+        display.Initialize(Request(false));
+        int w = 0;
+        int h = 0;
+        SDL_GetWindowSize(display.Window(), &w, &h);
+        EXPECT_EQ(std::pair(w, h), std::pair(640 * factor, 480 * factor));
+        ASSERT_TRUE(display.CanDraw());
+        display.Present(PixelPicture());
+        ExpectWholeSquares(display, factor);
+    }
+}
+
+TEST_F(DisplayOnDummyVideo, LeavingFullScreenGivesBackTheScaledWindow) {
+    display_.SetWindowScale(2);
+    display_.Initialize(Request(true));
+    EXPECT_EQ(WindowSize(), (std::pair{1024, 768}));
+    display_.Initialize(Request(false));
+    ASSERT_TRUE(display_.CanDraw());
+    EXPECT_EQ(WindowSize(), (std::pair{1280, 960}));
+    display_.Present(PixelPicture());
+    ExpectWholeSquares(display_, 2);
+    display_.Initialize(Request(true));
+    ASSERT_TRUE(display_.CanDraw());
+    EXPECT_EQ(WindowSize(), (std::pair{1024, 768}));
+}
+
+TEST_F(DisplayOnDummyVideo, AnAutomaticScaleComesFromTheDesktopsUsableArea) {
+    SDL_Rect usable{};
+    ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0) << SDL_GetError();
+    const std::int32_t expected = AutoWindowScale(usable.w, usable.h, kScreenWidth, kScreenHeight);
+    display_.SetWindowScale(kAutoWindowScale);
+    EXPECT_EQ(display_.WindowScale(), expected);
+    display_.Initialize(Request(false));
+    EXPECT_EQ(WindowSize(), (std::pair{640 * expected, 480 * expected}));
+}
+
+TEST_F(DisplayOnDummyVideo, ABurstOfTogglesSwitchesTheWindowAtMostOnce) {
+    struct Case {
+        bool StartFullScreen;
+        int Toggles;
+        std::uint64_t Switches;
+    };
+    const Case cases[] = {{true, 200, 0}, {true, 201, 1}, {false, 200, 0}, {false, 201, 1}, {false, 1, 1}};
+    for (const Case& c : cases) {
+        SdlDisplay display;
+        display.Initialize(Request(c.StartFullScreen));
+        bool fullScreen = c.StartFullScreen;
+        for (int i = 0; i < c.Toggles; ++i) {
+            fullScreen = !fullScreen;
+            display.Initialize(Request(fullScreen));
+        }
+        EXPECT_EQ(display.FullScreen(), fullScreen);
+        EXPECT_EQ(display.ModeSwitches(), 0u) << "nothing switches before the next frame";
+        ASSERT_TRUE(display.CanDraw());
+        display.Present(BlockPicture());
+        ASSERT_TRUE(display.CanDraw());
+        EXPECT_EQ(display.ModeSwitches(), c.Switches) << c.Toggles << " toggles";
+        const bool shownFullScreen = (SDL_GetWindowFlags(display.Window()) & SDL_WINDOW_FULLSCREEN) != 0;
+        EXPECT_EQ(shownFullScreen, fullScreen) << c.Toggles << " toggles";
+        int w = 0;
+        int h = 0;
+        SDL_GetWindowSize(display.Window(), &w, &h);
+        EXPECT_EQ(std::pair(w, h), fullScreen ? std::pair(1024, 768) : std::pair(640, 480)) << c.Toggles << " toggles";
+    }
+}
+
+// The game's Alt+Enter handler in miniature: stop the timer, flip the mode, initialise the
+// display again, start the timer; every tick draws a frame.
+class TogglingForm final : public IFormEvents {
+public:
+    TogglingForm(SdlDisplay& display, int framesToRun) : dx_(display, nullptr), framesToRun_(framesToRun) {
+        dx_.FullScreen = false;
+        dx_.Initialize(TFormSettings{});
+        timer_.SetInterval(25);
+        timer_.SetOnTimer([this] { Tick(); });
+    }
+    [[nodiscard]] TTimer& Timer() override { return timer_; }
+    void KeyDown(std::uint16_t key, TShiftState shift) override {
+        if (key != vk::Return || !shift.Alt) return;
+        timer_.SetEnabled(false);
+        dx_.FullScreen = !dx_.FullScreen;
+        dx_.Initialize(TFormSettings{});
+        ++toggles;
+        timer_.SetEnabled(true);
+    }
+    void Click() override {}
+
+    int toggles = 0;
+    int frames = 0;
+
+private:
+    void Tick() {
+        if (!dx_.CanDraw()) return;
+        dx_.Flip();
+        if (++frames == framesToRun_) {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        }
+    }
+
+    TDXDraw dx_;
+    TTimer timer_;
+    int framesToRun_;
+};
+
+TEST_F(DisplayOnDummyVideo, HeldAltEnterThroughTheMessageLoopRunsEveryHandlerButSwitchesOnce) {
+    for (const int presses : {200, 201}) {
+        SdlDisplay display;
+        CollectingErrorSink errors;
+        TogglingForm form(display, 3);
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        for (int i = 0; i < presses; ++i) {
+            SDL_Event key{};
+            key.type = SDL_KEYDOWN;
+            key.key.state = SDL_PRESSED;
+            key.key.repeat = i > 0 ? 1 : 0;
+            key.key.keysym.sym = SDLK_RETURN;
+            key.key.keysym.scancode = SDL_SCANCODE_RETURN;
+            key.key.keysym.mod = KMOD_LALT;
+            ASSERT_EQ(SDL_PushEvent(&key), 1) << SDL_GetError();
+        }
+        MessageLoop loop(display, errors);
+        EXPECT_EQ(loop.Run(form), 0);
+        EXPECT_EQ(form.toggles, presses);
+        EXPECT_EQ(form.frames, 3);
+        EXPECT_EQ(display.ModeSwitches(), presses % 2 == 0 ? 0u : 1u) << presses;
+        EXPECT_EQ((SDL_GetWindowFlags(display.Window()) & SDL_WINDOW_FULLSCREEN) != 0, presses % 2 == 1);
+        EXPECT_TRUE(errors.messages.empty());
     }
 }
 

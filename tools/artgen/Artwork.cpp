@@ -5,7 +5,10 @@
 #include "tools/artgen/Strip.h"
 
 #include <algorithm>
+#include <cctype>
+#include <set>
 #include <stdexcept>
+#include <string>
 
 namespace artgen {
 
@@ -49,6 +52,30 @@ std::vector<Artwork> DrawAllArtwork(const LevelWalls& level) {
             Check(all[i], kFrameSize * kFramesPerStrip, kFrameSize);
         } else {
             Check(all[i], kFrameSize, kFrameSize);
+        }
+    }
+    return all;
+}
+
+std::vector<Artwork> DrawLevelFolderArtwork(const std::vector<LevelWalls>& levels) {
+    std::vector<Artwork> all;
+    for (const LevelWalls& level : levels) {
+        all.push_back({level.PictureName, DrawMaze(level.Walls)});
+        Check(all.back(), kPlayfieldWidth, kPlayfieldHeight);
+    }
+    for (const auto& [name, kind] : {std::pair{"1.bmp", GhostKind::Wanderer}, std::pair{"2.bmp", GhostKind::Greedy},
+                                     std::pair{"3.bmp", GhostKind::Skull}}) {
+        all.push_back({name, DrawGhostStrip(kind)});
+        Check(all.back(), kFrameSize * kFramesPerStrip, kFrameSize);
+    }
+    // One folder, one name per picture, whatever the letter case: the game ignores it.
+    std::set<std::string> names;
+    for (const Artwork& art : all) {
+        std::string lower = art.RelativePath;
+        std::transform(lower.begin(), lower.end(), lower.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (!names.insert(lower).second) {
+            throw std::logic_error("two pictures in the levels folder are named " + art.RelativePath);
         }
     }
     return all;

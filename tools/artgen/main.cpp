@@ -1,13 +1,22 @@
 // artgen: draws every picture of the game from the code in this folder.
 //
-//   artgen --out DIR [--map FILE]     write all pictures into DIR (and DIR/items)
-//   artgen --verify DIR [--map FILE]  redraw in memory and compare with the files in DIR
+//   artgen --out DIR [--map FILE] [--levels LEVELDIR]
+//       write all pictures into DIR (and DIR/items), and with --levels the maze of every level
+//       file in LEVELDIR, with the ghost strips, into LEVELDIR
+//   artgen --verify DIR [--map FILE] [--levels LEVELDIR]
+//       redraw in memory and compare with the files already there
+//   artgen --icons DIR
+//       write the desktop icons, DIR/hicolor/NxN/apps/yulerunner.png for every size
 //
-// The maze picture is painted from the "Rect:" lines of the level file, which also names it.
+// A maze picture is painted from the "Rect:" lines of its level file, which also names it.
 #include "tools/artgen/Artwork.h"
 #include "tools/artgen/BmpWriter.h"
+#include "tools/artgen/Icon.h"
 #include "tools/artgen/LevelWalls.h"
+#include "tools/artgen/PngWriter.h"
+#include "tools/artgen/Sprites.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
@@ -26,45 +35,88 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum class Mode { Write, Verify };
+enum class Mode { Write, Verify, Icons };
 
 struct Options {
     Mode Action = Mode::Write;
     fs::path Directory;
     fs::path MapFile = ARTGEN_DEFAULT_MAP;
+    std::optional<fs::path> LevelsDirectory;
 };
 
 void PrintUsage() {
-    std::cerr << "usage: artgen --out DIR [--map FILE]\n"
-                 "       artgen --verify DIR [--map FILE]\n";
+    std::cerr << "usage: artgen --out DIR [--map FILE] [--levels LEVELDIR]\n"
+                 "       artgen --verify DIR [--map FILE] [--levels LEVELDIR]\n"
+                 "       artgen --icons DIR\n";
 }
 
 std::optional<Options> ParseArguments(int argc, char** argv) {
     Options options;
     bool haveMode = false;
+    bool haveMap = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (i + 1 >= argc) {
             return std::nullopt; // every option takes a value
         }
         const std::string value = argv[++i];
-        if (arg == "--out" || arg == "--verify") {
+        if (arg == "--out" || arg == "--verify" || arg == "--icons") {
             if (haveMode) {
                 return std::nullopt;
             }
             haveMode = true;
-            options.Action = arg == "--out" ? Mode::Write : Mode::Verify;
+            options.Action = arg == "--out" ? Mode::Write : arg == "--verify" ? Mode::Verify : Mode::Icons;
             options.Directory = value;
         } else if (arg == "--map") {
+            haveMap = true;
             options.MapFile = value;
+        } else if (arg == "--levels") {
+            options.LevelsDirectory = value;
         } else {
             return std::nullopt;
         }
     }
-    if (!haveMode) {
+    if (!haveMode || (options.Action == Mode::Icons && (haveMap || options.LevelsDirectory))) {
         return std::nullopt;
     }
     return options;
+}
+
+// Every level file in the folder, in name order so the output does not depend on the disk.
+std::vector<artgen::LevelWalls> ReadLevelFolder(const fs::path& directory) {
+    std::vector<fs::path> files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(directory)) {
+        if (entry.is_regular_file() && entry.path().extension() == ".map") {
+            files.push_back(entry.path());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    std::vector<artgen::LevelWalls> levels;
+    for (const fs::path& file : files) {
+        try {
+            levels.push_back(artgen::ReadLevelWalls(file.string()));
+        } catch (const std::exception& e) {
+            throw std::runtime_error(file.filename().string() + ": " + e.what());
+        }
+    }
+    return levels;
+}
+
+int WriteIcons(const fs::path& directory) {
+    const artgen::Image runner = artgen::DrawPlayerStrip();
+    for (const int size : artgen::kIconSizes) {
+        const std::string side = std::to_string(size);
+        const fs::path folder = directory / "hicolor" / (side + "x" + side) / "apps";
+        fs::create_directories(folder);
+        const std::vector<std::uint8_t> bytes = artgen::EncodePng(artgen::DrawIcon(runner, size));
+        std::ofstream out(folder / "yulerunner.png", std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (!out) {
+            std::cerr << "artgen: cannot write " << (folder / "yulerunner.png").string() << '\n';
+            return 1;
+        }
+    }
+    return 0;
 }
 
 std::optional<std::vector<std::uint8_t>> ReadFileBytes(const fs::path& path) {
@@ -76,9 +128,9 @@ std::optional<std::vector<std::uint8_t>> ReadFileBytes(const fs::path& path) {
 }
 
 int WriteAll(const std::vector<artgen::Artwork>& artwork, const fs::path& directory) {
-    fs::create_directories(directory / "items");
     for (const artgen::Artwork& art : artwork) {
         const fs::path path = directory / art.RelativePath;
+        fs::create_directories(path.parent_path());
         const std::vector<std::uint8_t> bytes = artgen::EncodeBmp24(art.Picture);
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -122,10 +174,19 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
+        if (options->Action == Mode::Icons) {
+            return WriteIcons(options->Directory);
+        }
+        const auto run = [&](const std::vector<artgen::Artwork>& artwork, const fs::path& directory) {
+            return options->Action == Mode::Write ? WriteAll(artwork, directory) : VerifyAll(artwork, directory);
+        };
         const artgen::LevelWalls level = artgen::ReadLevelWalls(options->MapFile.string());
-        const std::vector<artgen::Artwork> artwork = artgen::DrawAllArtwork(level);
-        return options->Action == Mode::Write ? WriteAll(artwork, options->Directory)
-                                              : VerifyAll(artwork, options->Directory);
+        int status = run(artgen::DrawAllArtwork(level), options->Directory);
+        if (options->LevelsDirectory) {
+            const std::vector<artgen::LevelWalls> levels = ReadLevelFolder(*options->LevelsDirectory);
+            status = std::max(status, run(artgen::DrawLevelFolderArtwork(levels), *options->LevelsDirectory));
+        }
+        return status;
     } catch (const std::exception& e) {
         std::cerr << "artgen: " << e.what() << '\n';
         return 1;

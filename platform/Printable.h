@@ -1,0 +1,13 @@
+#pragma once
+// Messages quote what players and level authors typed, and a level file can hold any byte.
+// Before a message reaches a terminal or a dialog, bytes that would act instead of show
+// (control characters, escape sequences, a NUL that would end the text early) are written as
+// \xNN; text in UTF-8, accented names included, passes unchanged.
+#include <string>
+#include <string_view>
+
+namespace yr {
+
+[[nodiscard]] std::string Printable(std::string_view text);
+
+} // namespace yr
