@@ -2,9 +2,8 @@
 
 #include "game/Unit1.h"
 
-#include "level/TMapUnit.h"
+#include "level/LevelGrammar.h"
 #include "platform/BmpReader.h"
-#include "platform/Convert.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/Rect.h"
@@ -13,7 +12,6 @@
 #include "sprites/TSpriteUnit.h"
 
 #include <algorithm>
-#include <array>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -110,17 +108,21 @@ public:
     TChecker(const std::vector<std::string>& lines, TPictureFinder& pictures) : lines_(lines), pictures_(pictures) {}
 
     std::vector<TLevelProblem> Run() {
-        if (lines_.empty()) {
-            Problem(1, "the level file is empty; its first line must name the maze picture");
-            return problems_;
-        }
-        CheckPicture(1, lines_[0], "the maze picture " + Quoted(lines_[0]), kMazeWidth, kMazeHeight, true);
-        for (std::size_t i = 1; i < lines_.size(); ++i) CheckLine(static_cast<std::int32_t>(i) + 1, lines_[i]);
+        const TLevelDescription level = ParseLevel(lines_);
+        for (const yr::TLevelProblem& p : level.Problems) Problem(p.Line, p.Message);
+        if (lines_.empty()) return problems_;
+        CheckPicture(1, level.PictureName, "the maze picture " + Quoted(level.PictureName), kMazeWidth, kMazeHeight,
+                     true);
+        CheckWalls(level.Walls);
+        CheckGhostStrips(level.Ghosts);
+        CheckKinds(level.PowerUpKinds);
+        if (level.PowerUpTimer.Line > 0) timerLine_ = level.PowerUpTimer.Line;
         CheckGameStrips();
         CheckPlayerStart();
         CheckGhostStarts();
         CheckFreePlace();
         CheckItemPictures();
+        // Within a line the grammar's own findings come first, as they were added first.
         std::stable_sort(problems_.begin(), problems_.end(),
                          [](const TLevelProblem& a, const TLevelProblem& b) { return a.Line < b.Line; });
         return problems_;
@@ -128,22 +130,6 @@ public:
 
 private:
     void Problem(std::int32_t line, std::string message) { problems_.push_back({line, std::move(message)}); }
-
-    // The loader's conversion, reporting its error instead of stopping.
-    std::optional<std::int32_t> Number(std::int32_t line, const std::string& text) {
-        try {
-            return StrToInt(text);
-        } catch (const EPlatformError& e) {
-            Problem(line, e.what());
-            return std::nullopt;
-        }
-    }
-
-    void CheckListEnd(std::int32_t line, const std::string& value) {
-        if (value.empty() || value.back() == ';') return;
-        Problem(line, "the list does not end with ';', so its last character '" + value.substr(value.size() - 1) +
-                          "' is not read");
-    }
 
     // `exact` wants exactly that size; otherwise the picture only has to fit in it.
     void CheckPicture(std::int32_t line, const std::string& name, const std::string& label, std::int32_t width,
@@ -175,76 +161,36 @@ private:
         }
     }
 
-    void CheckLine(std::int32_t line, const std::string& text) {
-        const TLevelKeyName* key = MatchLevelKey(text);
-        if (key == nullptr) return;
-        const std::string value = text.substr(key->Name.size());
-        switch (key->Key) {
-        case TLevelKey::Rect: CheckRect(line, value); break;
-        case TLevelKey::Presents: CheckPresents(line, value); break;
-        case TLevelKey::Ghost: CheckGhost(line, value); break;
-        case TLevelKey::PowerUp: CheckPowerUp(line, value); break;
-        case TLevelKey::PowerUpTimer:
-            (void)Number(line, value);
-            timerLine_ = line;
-            break;
-        case TLevelKey::PowerUpDuration: (void)Number(line, value); break;
+    // Walls whose numbers did not read are left out of the tests against the actors.
+    void CheckWalls(const std::vector<TLevelWall>& walls) {
+        for (const TLevelWall& w : walls) {
+            if (!w.Read) continue;
+            const TRect& wall = w.Wall;
+            if (wall.IsEmpty() && w.Fields == 4)
+                Problem(w.Line, "the wall (" + std::to_string(wall.Left) + ", " + std::to_string(wall.Top) + ", " +
+                                    std::to_string(wall.Right) + ", " + std::to_string(wall.Bottom) +
+                                    ") has no area, so nothing ever touches it");
+            walls_.push_back({w.Line, wall});
         }
     }
 
-    void CheckRect(std::int32_t line, const std::string& value) {
-        CheckListEnd(line, value);
-        const std::vector<std::string> fields = SplitListValue(value);
-        if (fields.size() != 4)
-            Problem(line, "a wall needs four numbers (left, top, right, bottom); this line has " +
-                              std::to_string(fields.size()));
-        // The loader reads the first four fields and takes 0 for any that are missing.
-        std::array<std::int32_t, 4> edges{};
-        bool valid = true;
-        for (std::size_t i = 0; i < 4 && i < fields.size(); ++i) {
-            const std::optional<std::int32_t> n = Number(line, fields[i]);
-            valid = valid && n.has_value();
-            if (n) edges[i] = *n;
+    // Every ghost line names a strip, if only the one a line above named.
+    void CheckGhostStrips(const std::vector<TLevelGhost>& ghosts) {
+        for (const TLevelGhost& g : ghosts) {
+            CheckStrip(g.Line, g.Ghost.FileName, "the ghost strip " + Quoted(g.Ghost.FileName));
+            if (g.Read) ghosts_.push_back({g.Line, g.Ghost.X, g.Ghost.Y});
         }
-        if (!valid) return;
-        const TRect wall = Rect(edges[0], edges[1], edges[2], edges[3]);
-        if (wall.IsEmpty() && fields.size() == 4)
-            Problem(line, "the wall (" + std::to_string(wall.Left) + ", " + std::to_string(wall.Top) + ", " +
-                              std::to_string(wall.Right) + ", " + std::to_string(wall.Bottom) +
-                              ") has no area, so nothing ever touches it");
-        walls_.push_back({line, wall});
     }
 
-    void CheckPresents(std::int32_t line, const std::string& value) {
-        CheckListEnd(line, value);
-        const std::vector<std::string> fields = SplitListValue(value);
-        (void)Number(line, fields.empty() ? std::string() : fields[0]);
-        if (fields.size() > 1) (void)Number(line, fields[1]);
-    }
-
-    void CheckGhost(std::int32_t line, const std::string& value) {
-        CheckListEnd(line, value);
-        const std::vector<std::string> fields = SplitListValue(value);
-        // One record serves every ghost line: a field a line lacks keeps the previous value.
-        if (!fields.empty()) ghost_.FileName = fields[0];
-        bool placed = true;
-        for (std::size_t i = 1; i <= 2 && i < fields.size(); ++i) {
-            const std::optional<std::int32_t> n = Number(line, fields[i]);
-            placed = placed && n.has_value();
-            if (n) (i == 1 ? ghost_.X : ghost_.Y) = *n;
+    void CheckKinds(const std::vector<TLevelKind>& kinds) {
+        for (const TLevelKind& k : kinds) {
+            if (!k.Read) continue;
+            if (k.Kind < pkCoin || k.Kind > pkTNT) {
+                Problem(k.Line, "present kind " + std::to_string(k.Kind) + " is not one of 1 to 8");
+                continue;
+            }
+            kinds_.try_emplace(k.Kind, k.Line);
         }
-        CheckStrip(line, ghost_.FileName, "the ghost strip " + Quoted(ghost_.FileName));
-        if (placed) ghosts_.push_back({line, ghost_.X, ghost_.Y});
-    }
-
-    void CheckPowerUp(std::int32_t line, const std::string& value) {
-        const std::optional<std::int32_t> kind = Number(line, value);
-        if (!kind) return;
-        if (*kind < pkCoin || *kind > pkTNT) {
-            Problem(line, "present kind " + std::to_string(*kind) + " is not one of 1 to 8");
-            return;
-        }
-        kinds_.try_emplace(*kind, line);
     }
 
     // The player and the crosshair are not named in the level, but they are looked up in the
@@ -313,7 +259,6 @@ private:
     std::vector<TGhostLine> ghosts_;
     std::map<std::int32_t, std::int32_t> kinds_; // kind -> first line listing it
     std::int32_t timerLine_ = 1;
-    TGhost ghost_;
 };
 
 fs::path LevelDir(const std::string& levelFile) {

@@ -70,11 +70,6 @@ int RunGame(const TCommandLine& cl, const TGameFiles& files) {
             if (!replay->Warning.empty()) Report(replay->Warning);
             if (!seed) seed = replay->Seed;
         }
-        if (cl.Record) {
-            // A recording needs its seed written down, so it cannot be left to start-up.
-            if (!seed) seed = ClockSeed();
-            recorder = std::make_unique<TReplayWriter>(*cl.Record, *seed);
-        }
     } catch (const ECliError& e) {
         Report(e.what());
         return 2;
@@ -89,6 +84,18 @@ int RunGame(const TCommandLine& cl, const TGameFiles& files) {
     }
     static_assert(kScaleAuto == sdl::kAutoWindowScale && kMaxScale == sdl::kMaxWindowScale);
     if (cl.Scale) platform->SetWindowScale(*cl.Scale);
+    // Only once there is a display: a game nobody can see leaves no recording behind, and an
+    // earlier recording of the same name is not emptied.
+    try {
+        if (cl.Record) {
+            // A recording needs its seed written down, so it cannot be left to start-up.
+            if (!seed) seed = ClockSeed();
+            recorder = std::make_unique<TReplayWriter>(*cl.Record, *seed);
+        }
+    } catch (const ECliError& e) {
+        Report(e.what());
+        return 2;
+    }
     // A recording or a replay puts itself between the devices and the game; otherwise the game
     // reads the devices directly, as it always has.
     TFedKeyboard fedKeyboard;

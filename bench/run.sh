@@ -6,19 +6,20 @@
 #   bench/run.sh [--write]        --write also puts the table into bench/RESULTS.md
 #
 # The window figures come from Xvfb (started here on a free display): the game in a 640 x 480
-# window with no input for 20 s (seed 1, which no ghost catches in that time, so it keeps
+# window with no input for 60 s (seed 1, which no ghost catches in that time, so it keeps
 # playing), and bench/bare_sdl presenting a frame every 25 ms. CPU is the time the process
-# spent on a CPU (/proc/PID/schedstat) over the 20 s after its first second; memory is VmRSS at
+# spent on a CPU (/proc/PID/schedstat) over the 60 s after its first second; memory is VmRSS at
 # the end of them; start-up is from launch to the first frame on screen (median of 5 launches);
-# pacing comes from YR_FRAME_LOG. The 20 s runs are done three times, taking turns; the table
-# shows the median run and the range.
+# pacing comes from YR_FRAME_LOG. The 60 s runs are done three times, taking turns; the table
+# shows the median run and the range. Other work on the machine delays frames, so the script
+# prints the load average before and after the runs.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 write=0
 if [[ "${1:-}" == "--write" ]]; then write=1; fi
 build="${YR_BENCH_BUILD:-$here/build-bench}"
 out="$build/bench-results"
-seconds=20
+seconds=60
 launches=5
 rounds=3
 
@@ -32,7 +33,8 @@ echo "== Timing the game's code (Google Benchmark, 5 repetitions, medians)"
 "$build/bench/yr_bench" --benchmark_min_time=0.5 --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
   --benchmark_out="$out/micro.json" --benchmark_out_format=json >"$out/micro.txt" 2>&1
 
-echo "== The game and the bare SDL2 program under Xvfb"
+load_before="$(cut -d' ' -f1-3 /proc/loadavg)"
+echo "== The game and the bare SDL2 program under Xvfb (load average $load_before)"
 display=""
 for n in $(seq 90 120); do
   if [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]]; then display=":$n"; break; fi
@@ -74,7 +76,7 @@ for i in $(seq "$launches"); do
   done
 done
 
-# Twenty seconds of each: CPU, memory, pacing.
+# A minute of each: CPU, memory, pacing.
 for round in $(seq "$rounds"); do
   for who in bare game; do
     if [[ $who == bare ]]; then cmd=("${bare[@]}"); else cmd=("${game[@]}"); fi
@@ -92,9 +94,12 @@ for round in $(seq "$rounds"); do
   done
 done
 
-python3 - "$out" "$write" "$here/bench/RESULTS.md" "$launches" "$rounds" <<'PY'
+load_after="$(cut -d' ' -f1-3 /proc/loadavg)"
+
+python3 - "$out" "$write" "$here/bench/RESULTS.md" "$launches" "$rounds" "$seconds" "$load_before" "$load_after" <<'PY'
 import json, os, platform, statistics, subprocess, sys, datetime
 out, write, results, launches, rounds = sys.argv[1], sys.argv[2] == "1", sys.argv[3], int(sys.argv[4]), int(sys.argv[5])
+seconds, load_before, load_after = int(sys.argv[6]), sys.argv[7], sys.argv[8]
 
 micro = {}
 for b in json.load(open(os.path.join(out, "micro.json")))["benchmarks"]:
@@ -122,11 +127,12 @@ def one_run(who, n):
     offsets = [t - k * 25000 for k, t in enumerate(times)]
     base = min(offsets)
     late = sorted((o - base) / 1000 for o in offsets)
-    p99 = late[min(len(late) - 1, int(round(0.99 * (len(late) - 1))))]
+    def rank(q):
+        return late[min(len(late) - 1, int(round(q * (len(late) - 1))))]
     fps = (len(times) - 1) / ((times[-1] - times[0]) / 1e6)
     wall = (t1 - t0) / 1e6
     return {"cpu_s": (cpu1 - cpu0) / 1e9, "wall_s": wall, "cpu_share": (cpu1 - cpu0) / 1e9 / wall,
-            "rss_mb": rss / 1024, "fps": fps, "p99": p99, "max_late": late[-1]}
+            "rss_mb": rss / 1024, "fps": fps, "p50": rank(0.5), "p99": rank(0.99), "max_late": late[-1]}
 
 # Each figure: the median over the rounds, and the range.
 def run(who):
@@ -156,18 +162,19 @@ row("headless ticks a second, game's level, one core", f"{headless:,.0f}/s", "-"
 # Shares of a core, as the runs' wall times differ a little.
 cpu_ratio = game["cpu_share"] / bare["cpu_share"]
 lo, hi = game["cpu_share_range"]
-row(f"CPU, 640x480 window under Xvfb, 20 s at 40 ticks/s ({rounds} runs)",
+row(f"CPU, 640x480 window under Xvfb, {seconds} s at 40 ticks/s ({rounds} runs)",
     f"{100 * game['cpu_share']:.2f}% of a core ({100 * lo:.2f}-{100 * hi:.2f})",
     f"bare SDL2 {100 * bare['cpu_share']:.2f}%", f"{cpu_ratio:.2f}x", "<= 1.5x", cpu_ratio <= 1.5)
 row(f"start-up to first frame (median of {launches})", f"{game_start:.0f} ms", f"bare SDL2 {bare_start:.0f} ms",
     f"{game_start / bare_start:.2f}x", "<= 1.5x", game_start / bare_start <= 1.5)
-row("resident memory after 20 s", f"{game['rss_mb']:.1f} MiB", f"bare SDL2 {bare['rss_mb']:.1f} MiB",
+row(f"resident memory after {seconds} s", f"{game['rss_mb']:.1f} MiB", f"bare SDL2 {bare['rss_mb']:.1f} MiB",
     f"{game['rss_mb'] / bare['rss_mb']:.2f}x", "<= 2x", game["rss_mb"] / bare["rss_mb"] <= 2)
 lo, hi = game["p99_range"]
 blo, bhi = bare["p99_range"]
-row("frame pacing over 20 s", f"{game['fps']:.2f} fps, p99 late {game['p99']:.2f} ms ({lo:.2f}-{hi:.2f})",
-    f"bare SDL2 {bare['fps']:.2f} fps, p99 {bare['p99']:.2f} ms ({blo:.2f}-{bhi:.2f})", "-",
-    "40 fps, p99 < 2 ms", abs(game["fps"] - 40) < 0.1 and game["p99"] < 2)
+row(f"frame pacing over {seconds} s ({rounds} runs)",
+    f"{game['fps']:.2f} fps, late p50 {game['p50']:.2f} ms, p99 {game['p99']:.2f} ms ({lo:.2f}-{hi:.2f})",
+    f"bare SDL2 {bare['fps']:.2f} fps, p50 {bare['p50']:.2f} ms, p99 {bare['p99']:.2f} ms ({blo:.2f}-{bhi:.2f})", "-",
+    "40 fps, p99 <= 1.0 ms", abs(game["fps"] - 40) < 0.1 and game["p99"] <= 1.0)
 
 cpu = "unknown CPU"
 for line in open("/proc/cpuinfo"):
@@ -177,8 +184,9 @@ for line in open("/proc/cpuinfo"):
 sdl = subprocess.run(["sdl2-config", "--version"], capture_output=True, text=True).stdout.strip()
 header = (f"Measured {datetime.datetime.now(datetime.timezone.utc):%Y-%m-%d %H:%M} UTC on {platform.node()}: "
           f"{os.cpu_count()} cores ({cpu}), no GPU, {platform.system()} {platform.release()}, SDL {sdl}, "
-          f"Xvfb 1024x768x24. CPU times are per process, so other work on the machine moves them little; "
-          f"the two sides of each ratio come from the same run.")
+          f"Xvfb 1024x768x24; load average (1, 5, 15 min) {load_before} before the window runs, {load_after} "
+          f"after. CPU times are per process, so other work on the machine moves them little, but it delays "
+          f"frames; the two sides of each ratio come from the same run.")
 lines = ["| What | Measured | Baseline (same run) | Ratio | Goal | Met |", "|---|---|---|---|---|---|"]
 lines += ["| " + " | ".join(r) + " |" for r in rows]
 table = header + "\n\n" + "\n".join(lines) + "\n"

@@ -1,15 +1,14 @@
 #pragma once
 // The level: its walls, its present settings, its ghosts and its two pictures, read from a
 // plain-text level file.
+#include "level/LevelGrammar.h"
 #include "platform/Bitmap.h"
 #include "platform/Errors.h"
 #include "platform/Rect.h"
 #include "sprites/TSpriteUnit.h"
 
-#include <array>
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace yr {
@@ -26,14 +25,6 @@ private:
     std::string file_;
     std::int32_t line_;
     std::string message_;
-};
-
-// The one record that carries each "Ghost:" line; a line that lacks a field keeps the
-// previous line's value for it.
-struct TGhost {
-    std::string FileName;
-    std::int32_t X = 0;
-    std::int32_t Y = 0;
 };
 
 class TMap {
@@ -58,24 +49,5 @@ public:
 private:
     bool loaded_ = false;
 };
-
-// The six entry keys, in the order a line is tested against them; a line is an entry of the
-// first key it begins with, letter case ignored.
-enum class TLevelKey { Rect, Presents, Ghost, PowerUp, PowerUpTimer, PowerUpDuration };
-struct TLevelKeyName {
-    TLevelKey Key;
-    std::string_view Name;
-};
-inline constexpr std::array<TLevelKeyName, 6> kLevelKeys{{{TLevelKey::Rect, "Rect:"},
-                                                          {TLevelKey::Presents, "Presents:"},
-                                                          {TLevelKey::Ghost, "Ghost:"},
-                                                          {TLevelKey::PowerUp, "PowerUp:"},
-                                                          {TLevelKey::PowerUpTimer, "PowerUpTimer:"},
-                                                          {TLevelKey::PowerUpDuration, "PowerUpDuration:"}}};
-// The key a line begins with, or nullptr for a line the loader skips.
-[[nodiscard]] const TLevelKeyName* MatchLevelKey(std::string_view line);
-
-// The fields of a list value: the value without its last character, cut at every ',' and ';'.
-[[nodiscard]] std::vector<std::string> SplitListValue(const std::string& value);
 
 } // namespace yr

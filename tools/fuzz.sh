@@ -2,7 +2,7 @@
 # Builds the fuzz targets with clang's libFuzzer and runs each one: first every seed and every
 # regression file once, then SECONDS of fuzzing (default 600). CI runs it with 60.
 #
-#   tools/fuzz.sh [SECONDS] [TARGET...]       targets: bmp level input_script replay (default all)
+#   tools/fuzz.sh [SECONDS] [TARGET...]       targets: those in fuzz/targets.cmake (default all)
 #
 # The working corpus grows in build-fuzz/fuzz-corpus/<target>/ and is kept between runs, so a
 # long run builds on earlier ones. A crash, sanitizer report, slow input (over 1 s) or input
@@ -49,7 +49,7 @@ limits=(-timeout=1 -rss_limit_mb=64 -malloc_limit_mb=64)
 # over; longer inputs only make each run slower.
 extra_options() {
   case "$1" in
-    level) echo "-max_len=1024" ;;
+    level | level_grammar) echo "-max_len=1024" ;;
     *) ;;
   esac
 }

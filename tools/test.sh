@@ -6,8 +6,9 @@ jobs="$(nproc)"
 bash "$here/tools/install-deps.sh"
 export YR_NO_MESSAGE_BOX=1
 
+# Warnings are errors here: the release build is the one every change has to pass cleanly.
 echo "== Release build and tests"
-cmake -S "$here" -B "$here/build" -DCMAKE_BUILD_TYPE=Release -DYR_BUILD_TESTS=ON >/dev/null
+cmake -S "$here" -B "$here/build" -DCMAKE_BUILD_TYPE=Release -DYR_BUILD_TESTS=ON -DYR_WERROR=ON >/dev/null
 cmake --build "$here/build" -j"$jobs"
 ctest --test-dir "$here/build" --output-on-failure -j"$jobs"
 

@@ -2,10 +2,9 @@
 
 #include "platform/Input.h"
 #include "platform/sdl/KeyMap.h"
+#include "platform/sdl/Sleep.h"
 #include "platform/sdl/TickScheduler.h"
 
-#include <algorithm>
-#include <climits>
 #include <exception>
 
 namespace yr::sdl {
@@ -29,12 +28,12 @@ void MessageLoop::Guarded(Action&& action) {
 
 int MessageLoop::Run(IFormEvents& form) {
     TTimer& timer = form.Timer();
-    TickScheduler schedule;
+    TickScheduler schedule(ScheduleCountsPerSecond());
     std::uint64_t generation = timer.Generation();
-    schedule.Restart(SDL_GetTicks64(), timer.Interval());
+    schedule.Restart(ScheduleNow(), timer.Interval());
 
     for (;;) {
-        std::uint64_t now = SDL_GetTicks64();
+        std::uint64_t now = ScheduleNow();
         if (timer.Generation() != generation) {
             generation = timer.Generation();
             schedule.Restart(now, timer.Interval());
@@ -50,8 +49,7 @@ int MessageLoop::Run(IFormEvents& form) {
         SDL_Event event{};
         int got = 0;
         if (ticking) {
-            const auto wait = std::min<std::uint64_t>(schedule.MsUntilDue(now), INT_MAX);
-            got = SDL_WaitEventTimeout(&event, static_cast<int>(wait));
+            got = WaitEventUntil(event, schedule.NextDeadline()) ? 1 : 0;
         } else {
             got = SDL_WaitEvent(&event);
         }

@@ -1,6 +1,6 @@
 #pragma once
 // The message loop: timer ticks on a steady schedule, and between them the window's events
-// one at a time. It sleeps in SDL until the next tick is due or an event arrives, so a game
+// one at a time. It sleeps until the next tick is due or an event arrives (Sleep.h), so a game
 // that only waits costs next to nothing.
 #include "platform/ErrorSink.h"
 #include "platform/FormEvents.h"

@@ -6,6 +6,7 @@
 #include "platform/sdl/MessageLoop.h"
 #include "platform/sdl/SdlDisplay.h"
 #include "platform/sdl/SdlInput.h"
+#include "platform/sdl/VideoDriver.h"
 
 #include <SDL.h>
 
@@ -20,6 +21,23 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so
 namespace yr::sdl {
 namespace {
 
+void QuitVideo() {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // Nothing else of SDL in use: let it release the rest too (its D-Bus connection).
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+}
+
+// A driver that draws only into memory is no display: refuse it, unless it was asked for.
+void RequireDriverThatShows() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (DriverShowsPicture(driver != nullptr ? driver : "", requested != nullptr ? requested : "")) return;
+    const std::string name = driver != nullptr ? driver : "none";
+    QuitVideo();
+    throw EPlatformError("no display available: no X11 or Wayland display could be reached, and SDL's '" + name +
+                         "' video driver shows nothing");
+}
+
 // SDL video for the lifetime of the platform; the first member, so it goes last.
 class VideoSubsystem {
 public:
@@ -27,12 +45,9 @@ public:
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             throw EPlatformError(std::string("no display available: ") + SDL_GetError());
         }
+        RequireDriverThatShows();
     }
-    ~VideoSubsystem() {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        // Nothing else of SDL in use: let it release the rest too (its D-Bus connection).
-        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
-    }
+    ~VideoSubsystem() { QuitVideo(); }
     VideoSubsystem(const VideoSubsystem&) = delete;
     VideoSubsystem& operator=(const VideoSubsystem&) = delete;
 };

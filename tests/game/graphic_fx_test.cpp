@@ -65,8 +65,12 @@ TEST_F(GraphicFX, BlendUsesTheTableAndShowsTheBackgroundThroughTheKey) {
                                                                     table.At(level, s.B, b.B)};
                 ASSERT_EQ(target.Pixel(x, y), want) << x << "," << y;
             }
-        if (level == 10) EXPECT_EQ(target.Pixel(2, 1), (TColor24{6, 255, 255}));
-        if (level == 0) EXPECT_EQ(target, back);
+        if (level == 10) {
+            EXPECT_EQ(target.Pixel(2, 1), (TColor24{6, 255, 255}));
+        }
+        if (level == 0) {
+            EXPECT_EQ(target, back);
+        }
     }
 }
 

@@ -99,6 +99,7 @@ TEST_F(LevelLoader, ErrorsNameTheLineAndStopThere) {
         {"a one-digit presents value without ';'", "Presents:5\n", 2, "'' is not a valid integer value", 0},
         {"a blank after a single presents number", "Presents:5; \n", 2, "'' is not a valid integer value", 0},
         {"letters in a wall", "Rect:1,2,x,4;\n", 2, "'x' is not a valid integer value", 0},
+        {"a wall's numbers read left to right", "Rect:1,a,3,b;\n", 2, "'a' is not a valid integer value", 0},
         {"ghosts before the error stay", "Ghost:1.bmp,1,1;\nGhost:2.bmp,a,1;\nGhost:1.bmp,5,5;\n", 3,
          "'a' is not a valid integer value", 1},
         {"a number too large", "PowerUpDuration:99999999999\n", 2, "'99999999999' is not a valid integer value", 0},
@@ -144,13 +145,52 @@ TEST_F(LevelLoader, MissingEmptyAndBrokenFiles) {
     EXPECT_EQ(ghosts.Count(), 0);
 }
 
-TEST(SplitListValue, DropsTheLastCharacterAndCutsAtCommasAndSemicolons) {
-    using V = std::vector<std::string>;
-    EXPECT_EQ(SplitListValue("1,2,3,4;"), (V{"1", "2", "3", "4"}));
-    EXPECT_EQ(SplitListValue("1,2,3,45"), (V{"1", "2", "3", "4"}));
-    EXPECT_EQ(SplitListValue(";"), (V{""}));
-    EXPECT_EQ(SplitListValue(",;"), (V{"", ""}));
-    EXPECT_EQ(SplitListValue(""), V{});
+// The loader goes down the file: the maze picture first, then each ghost's strip as its line
+// comes. A bad number stops it only when it gets to that line, so whichever problem comes first
+// in the file is the one raised, and the ghosts above it are already in the list.
+TEST_F(LevelLoader, TheFirstProblemInTheFileWinsWhateverItsKind) {
+    struct OrderCase {
+        const char* name;
+        std::string text;
+        std::int32_t line;
+        std::string fragment;
+        int ghostsBefore;
+    };
+    const OrderCase cases[] = {
+        {"a broken strip above a bad number", "maze.bmp\nGhost:1.bmp,1,1;\nGhost:bad.bmp,2,2;\nPowerUp:x\n", 3,
+         "bad.bmp", 1},
+        {"a bad number above a broken strip", "maze.bmp\nGhost:1.bmp,1,1;\nPowerUp:x\nGhost:bad.bmp,2,2;\n", 3,
+         "'x' is not a valid integer value", 1},
+        {"a bad number on the ghost's own line comes before its strip", "maze.bmp\nGhost:bad.bmp,2,y;\n", 2,
+         "'y' is not a valid integer value", 0},
+        {"a missing strip is no error and its ghost stays", "maze.bmp\nGhost:none.bmp,1,1;\nPresents:q;\n", 3,
+         "'q' is not a valid integer value", 1},
+        {"warnings never stop loading", "maze.bmp\nRect:1,2,3,45\nGhost:1.bmp,1,15\nGhost:bad.bmp;\n", 4, "bad.bmp",
+         1},
+        {"ghosts below the last error's line are not added",
+         "maze.bmp\nGhost:1.bmp,1,1;\nGhost:2.bmp,2,2;\nRect:1,2,3,z;\nGhost:1.bmp,3,3;\n", 4,
+         "'z' is not a valid integer value", 2},
+        {"a missing maze picture comes before every other line", "gone.bmp\nPowerUp:x\nGhost:1.bmp,1,1;\n", 1,
+         "gone.bmp", 0},
+        {"a broken maze picture comes before every ghost", "bad.bmp\nGhost:1.bmp,1,1;\nGhost:bad.bmp,1,1;\n", 1,
+         "bad.bmp", 0},
+        {"an empty file", "", 1, "the level file is empty; its first line must name the maze picture", 0},
+    };
+    dir.WriteText("bad.bmp", "BMnot really a bitmap");
+    for (const OrderCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.WriteText("Map.map", c.text);
+        TSprites ghosts;
+        try {
+            TMap map("Map.map", ghosts);
+            ADD_FAILURE() << "loaded";
+        } catch (const ELevelError& e) {
+            EXPECT_EQ(e.Line(), c.line) << e.what();
+            EXPECT_NE(e.Message().find(c.fragment), std::string::npos) << e.what();
+            EXPECT_EQ(std::string(e.what()), "Map.map:" + std::to_string(c.line) + ": " + e.Message());
+        }
+        EXPECT_EQ(ghosts.Count(), c.ghostsBefore);
+    }
 }
 
 } // namespace

@@ -1,9 +1,11 @@
-// The assembled platform and the pointer, on SDL's dummy video driver.
+// The assembled platform and the pointer, on SDL's dummy video driver; which video drivers count
+// as a display.
 #include "DummyVideo.h"
 
 #include "platform/Errors.h"
 #include "platform/sdl/SdlInput.h"
 #include "platform/sdl/SdlPlatform.h"
+#include "platform/sdl/VideoDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +27,34 @@ TEST(SdlPlatform, WithoutAnyDisplayStartUpFailsWithOneClearLine) {
         EXPECT_EQ(message.find('\n'), std::string::npos) << message;
     }
     SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+}
+
+TEST(SdlPlatform, OnlyADriverThatShowsWindowsOrOneAskedForCountsAsADisplay) {
+    struct Case {
+        const char* Driver;
+        const char* Requested; // SDL_VIDEODRIVER
+        bool Counts;
+    };
+    const Case cases[] = {
+        {"x11", "", true},
+        {"wayland", "", true},
+        {"KMSDRM", "", true},
+        // What SDL falls back to when no screen can be reached.
+        {"offscreen", "", false},
+        {"dummy", "", false},
+        {"evdev", "", false},
+        {"", "", false},
+        // Named on purpose, in any case, alone or in a list.
+        {"dummy", "dummy", true},
+        {"offscreen", "OffScreen", true},
+        {"offscreen", "x11,offscreen", true},
+        {"dummy", "wayland,x11", false},
+        {"dummy", "dummy2,dumm,,", false},
+        {"x11", "dummy", true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DriverShowsPicture(c.Driver, c.Requested), c.Counts) << c.Driver << " asked for: " << c.Requested;
+    }
 }
 
 TEST(SdlPlatform, ErrorsGoToStderrWhenBoxesAreSwitchedOffEvenWithAWindow) {

@@ -14,25 +14,42 @@ TEST(TickScheduler, FirstTickComesOneIntervalAfterTheStart) {
     EXPECT_FALSE(s.Due(1000));
     EXPECT_FALSE(s.Due(1024));
     EXPECT_TRUE(s.Due(1025));
-    EXPECT_EQ(s.MsUntilDue(1000), 25u);
-    EXPECT_EQ(s.MsUntilDue(1020), 5u);
-    EXPECT_EQ(s.MsUntilDue(1030), 0u);
+    EXPECT_EQ(s.UntilDue(1000), 25u);
+    EXPECT_EQ(s.UntilDue(1020), 5u);
+    EXPECT_EQ(s.UntilDue(1030), 0u);
 }
 
-TEST(TickScheduler, WakeUpDelaysDoNotAddUp) {
+TEST(TickScheduler, WakeUpDelaysDoNotAddUpOnAnyClock) {
     // The loop wakes 0 to 3 ms after each deadline; after 10 000 ticks the schedule still sits
-    // on start + n * interval.
-    TickScheduler s;
-    const std::uint64_t start = 5000;
-    s.Restart(start, 25);
-    std::uint64_t now = start;
-    for (int n = 1; n <= 10000; ++n) {
-        now += s.MsUntilDue(now) + static_cast<std::uint64_t>(n % 4);
-        ASSERT_TRUE(s.Due(now));
-        s.TickRan(now);
-        ASSERT_EQ(s.NextDeadline(), start + 25u * static_cast<std::uint64_t>(n + 1)) << n;
-        ASSERT_FALSE(s.Due(now)) << "a second tick would run back to back at " << n;
+    // on start + n * interval, also on clocks where 25 ms is not a whole number of counts.
+    const std::uint64_t rates[] = {1000, 1'000'000'000, 1'000'000, 3'579'545, 14'318'181};
+    for (const std::uint64_t rate : rates) {
+        SCOPED_TRACE(rate);
+        TickScheduler s(rate);
+        const std::uint64_t start = 5000 * rate / 1000 + 7;
+        s.Restart(start, 25);
+        std::uint64_t now = start;
+        for (std::uint64_t n = 1; n <= 10000; ++n) {
+            now += s.UntilDue(now) + (n % 4) * rate / 1000;
+            ASSERT_TRUE(s.Due(now));
+            s.TickRan(now);
+            ASSERT_EQ(s.NextDeadline(), start + (n + 1) * 25 * rate / 1000) << n;
+            ASSERT_FALSE(s.Due(now)) << "a second tick would run back to back at " << n;
+        }
     }
+}
+
+TEST(TickScheduler, ANanosecondClockSchedulesInWholeMilliseconds) {
+    TickScheduler s(1'000'000'000);
+    s.Restart(123, 25);
+    EXPECT_EQ(s.NextDeadline(), 123u + 25'000'000u);
+    EXPECT_EQ(s.UntilDue(123), 25'000'000u);
+    EXPECT_FALSE(s.Due(123u + 24'999'999u)) << "a tick must never come early";
+    EXPECT_TRUE(s.Due(123u + 25'000'000u));
+    s.TickRan(123u + 25'000'100u);
+    EXPECT_EQ(s.NextDeadline(), 123u + 50'000'000u);
+    s.TickRan(123u + 75'000'000u); // a whole interval late: the next one a full interval on
+    EXPECT_EQ(s.NextDeadline(), 123u + 100'000'000u);
 }
 
 TEST(TickScheduler, ALateTickRunsOnceAndTheScheduleGoesOnFromThen) {

@@ -1,6 +1,6 @@
 #pragma once
 // What the art needs from the level file: the name of the maze picture and the wall
-// rectangles, read the way the game reads them, so the painted walls are the real ones.
+// rectangles, read by the game's own level reader, so the painted walls are the real ones.
 #include <string>
 #include <vector>
 
@@ -19,9 +19,9 @@ struct LevelWalls {
     std::vector<WallRect> Walls;
 };
 
-// Parses the text of a level file. Throws std::runtime_error naming the line for anything the
-// game would reject or silently misread (a list without its closing ';', a bad number), and for
-// a picture name that is not a plain file name.
+// Parses the text of a level file. Throws std::runtime_error naming the line (1 for the first)
+// for anything the game would reject or silently misread (a list without its closing ';', a bad
+// number), for a wall with no area and for a picture name that is not a plain file name.
 [[nodiscard]] LevelWalls ParseLevelWalls(const std::string& text);
 [[nodiscard]] LevelWalls ReadLevelWalls(const std::string& path);
 

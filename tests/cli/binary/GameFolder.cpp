@@ -34,10 +34,16 @@ GameFolder::GameFolder(const std::string& mapText) {
     fs::permissions(dir_.Path() / "yulerunner", fs::perms::owner_all, fs::perm_options::add);
 }
 
-RunResult GameFolder::Run(const std::vector<std::string>& args) const {
+RunResult GameFolder::Run(const std::vector<std::string>& args, int limitSeconds) const {
     std::string command = "cd " + ShellQuoted(Path().string()) +
-                          " && env -u DISPLAY -u WAYLAND_DISPLAY YR_NO_MESSAGE_BOX=1 ./yulerunner";
-    for (const std::string& a : args) command += " " + ShellQuoted(a);
+                          " && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER YR_NO_MESSAGE_BOX=1 ";
+    if (limitSeconds > 0) command += "timeout -k 5 " + std::to_string(limitSeconds) + " ";
+    command += "./yulerunner";
+    for (const std::string& a : args) {
+        // Two appends: GCC 12 warns falsely about " " + a temporary string here.
+        command += ' ';
+        command += ShellQuoted(a);
+    }
     command += " >.run-out 2>.run-err";
     const int raw = std::system(command.c_str());
     RunResult result;

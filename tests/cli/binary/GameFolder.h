@@ -28,8 +28,9 @@ public:
     [[nodiscard]] const yr::test::ScopedLevelDir& Dir() const { return dir_; }
     void WriteText(const std::string& name, const std::string& text) const { dir_.WriteText(name, text); }
 
-    // Runs the binary in the folder with no display and no message boxes.
-    [[nodiscard]] RunResult Run(const std::vector<std::string>& args) const;
+    // Runs the binary in the folder with no display and no message boxes. With `limitSeconds`,
+    // a run that is still going after that long is stopped, with status 124.
+    [[nodiscard]] RunResult Run(const std::vector<std::string>& args, int limitSeconds = 0) const;
     // The trace file's lines.
     [[nodiscard]] std::vector<std::string> Lines(const std::string& name) const;
 
