@@ -182,7 +182,7 @@ TEST_F(LevelLoader, TheFirstProblemInTheFileWinsWhateverItsKind) {
         dir.WriteText("Map.map", c.text);
         TSprites ghosts;
         try {
-            TMap map("Map.map", ghosts);
+            TMap map(game, "Map.map", ghosts);
             ADD_FAILURE() << "loaded";
         } catch (const ELevelError& e) {
             EXPECT_EQ(e.Line(), c.line) << e.what();
