@@ -1,10 +1,12 @@
 #include "app/Headless.h"
 
+#include "game/GameRunner.h"
 #include "game/Unit1.h"
 #include "app/CliError.h"
-#include "app/InputApplier.h"
+#include "app/EventSource.h"
 #include "app/InputScript.h"
 #include "app/OutputPaths.h"
+#include "app/Recorder.h"
 #include "app/Replay.h"
 #include "app/Trace.h"
 #include "platform/BmpReader.h"
@@ -64,11 +66,8 @@ int RunHeadless(const THeadlessOptions& options, ITextRenderer* text) {
 
     NullDisplayBackend display;
     display.keepPages = false; // the surface itself is the picture we keep
-    TFedKeyboard keyboard;
-    TFedPointer pointer;
     StderrErrorSink errors;
-    TFormServices services{display, keyboard, pointer, text, errors, prepared.Seed, UserThousandsSeparator(),
-                           options.LevelFile};
+    TFormServices services{display, text, errors, prepared.Seed, UserThousandsSeparator(), options.LevelFile};
     services.DataDir = options.DataDir;
     services.StartDir = options.StartDir;
     TForm1 form(std::move(services));
@@ -81,19 +80,18 @@ int RunHeadless(const THeadlessOptions& options, ITextRenderer* text) {
         Report(e.what());
         return 1;
     }
-    keyboard.Assigns = form.DXInput1.Assigns;
 
-    TInputApplier applier(form, keyboard, pointer, prepared.Recorder.get());
-    TEventCursor cursor(prepared.Events);
-    for (std::int64_t tick = 1; tick <= options.Ticks; ++tick) {
-        while (const TInputEvent* event = cursor.NextAt(tick)) applier.Apply(*event);
-        applier.FireTimer();
-        if (prepared.Trace) prepared.Trace->Write(form, tick);
-    }
+    TGameRunner runner(form);
+    std::optional<TReplayRecorder> recorder;
+    if (prepared.Recorder) runner.AddSink(recorder.emplace(*prepared.Recorder));
+    if (prepared.Trace) runner.AddSink(*prepared.Trace);
+    TEventSource source(prepared.Events);
+    // Nothing can stop a null display from drawing, so every beat is a counted tick.
+    for (std::int64_t beat = 0; beat < options.Ticks; ++beat) (void)runner.Tick(source);
 
     int status = 0;
-    if (prepared.Recorder) {
-        prepared.Recorder->Finish(options.Ticks);
+    if (recorder) {
+        recorder->Finish(runner.Ticks());
         if (prepared.Recorder->Failed()) {
             Report(prepared.Recorder->File() + ": the replay could not be written completely");
             status = 1;

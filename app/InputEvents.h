@@ -1,6 +1,7 @@
 #pragma once
 // The inputs of a game as data: what an input script and a replay both list, one event a line,
 // "T keys [up] [down] [left] [right]", "T mouse X Y", "T click" and "T altenter".
+#include "game/TickInput.h"
 #include "platform/Rect.h"
 
 #include <cstdint>
@@ -10,10 +11,6 @@
 #include <vector>
 
 namespace yr::app {
-
-// The four direction states the game reads from the input component, one bit each.
-enum TDirectionBit : std::uint8_t { dbUp = 1, dbDown = 2, dbLeft = 4, dbRight = 8 };
-using TDirections = std::uint8_t;
 
 enum class TEventKind { Keys, Mouse, Click, AltEnter };
 

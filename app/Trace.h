@@ -1,6 +1,7 @@
 #pragma once
 // The state trace: one JSON object per tick, one per line, written after the tick, so every
 // rule of the game can be checked from outside the program.
+#include "game/GameRunner.h"
 #include "game/Unit1.h"
 
 #include <cstdint>
@@ -18,11 +19,13 @@ namespace yr::app {
 // `text` as a JSON string literal, quotes included.
 [[nodiscard]] std::string JsonString(std::string_view text);
 
-class TTraceWriter {
+// Follows the ticks of a run, writing a line after each.
+class TTraceWriter final : public ITickSink {
 public:
     // Raises ECliError when the file cannot be created.
     explicit TTraceWriter(const std::string& file);
     void Write(const TForm1& form, std::int64_t tick);
+    void TickDone(std::int64_t tick, const TForm1& form) override { Write(form, tick); }
     // Flushes; false when anything could not be written.
     [[nodiscard]] bool Close();
 

@@ -1,13 +1,14 @@
 // Program entry: read the command line, then run the game in its window, a headless run, or the
 // level checker. With no arguments it is the game exactly as it has always started.
+#include "game/GameRunner.h"
 #include "game/Unit1.h"
 #include "app/CliError.h"
 #include "app/CommandLine.h"
-#include "app/FedInput.h"
 #include "app/GameFiles.h"
 #include "app/Headless.h"
 #include "app/LevelCheck.h"
 #include "app/OutputPaths.h"
+#include "app/Recorder.h"
 #include "app/Replay.h"
 #include "app/WindowSession.h"
 #include "platform/Convert.h"
@@ -96,15 +97,7 @@ int RunGame(const TCommandLine& cl, const TGameFiles& files) {
         Report(e.what());
         return 2;
     }
-    // A recording or a replay puts itself between the devices and the game; otherwise the game
-    // reads the devices directly, as it always has.
-    TFedKeyboard fedKeyboard;
-    TFedPointer fedPointer;
-    const bool fed = recorder || replay;
-    IKeyboard& keyboard = fed ? static_cast<IKeyboard&>(fedKeyboard) : platform->Keyboard();
-    IPointer& pointer = fed ? static_cast<IPointer&>(fedPointer) : platform->Pointer();
-    TFormServices services{platform->Display(), keyboard,           pointer,    &platform->Text(),
-                           platform->Errors(),  seed,               UserThousandsSeparator()};
+    TFormServices services{platform->Display(), &platform->Text(), platform->Errors(), seed, UserThousandsSeparator()};
     services.StartFullScreen = !cl.Window;
     services.LevelFile = files.Level.File;
     services.DataDir = files.DataDir;
@@ -118,22 +111,23 @@ int RunGame(const TCommandLine& cl, const TGameFiles& files) {
         return 1;
     }
 
-    if (recorder) {
-        TWindowSession session = TWindowSession::Recording(form, fedKeyboard, fedPointer, platform->Keyboard(),
-                                                           platform->Pointer(), *recorder);
-        const int status = platform->Run(session);
-        recorder->Finish(session.Ticks());
+    TGameRunner runner(form);
+    if (replay) {
+        TWindowSession session(runner, *replay);
+        return platform->Run(session);
+    }
+    std::optional<TReplayRecorder> recording;
+    if (recorder) runner.AddSink(recording.emplace(*recorder));
+    TWindowSession session(runner, platform->Keyboard(), platform->Pointer());
+    const int status = platform->Run(session);
+    if (recording) {
+        recording->Finish(session.Ticks(), session.Unapplied());
         if (recorder->Failed()) {
             Report(recorder->File() + ": the replay could not be written completely");
             return 1;
         }
-        return status;
     }
-    if (replay) {
-        TWindowSession session = TWindowSession::Replaying(form, fedKeyboard, fedPointer, *replay);
-        return platform->Run(session);
-    }
-    return platform->Run(form);
+    return status;
 }
 
 std::vector<TNamedPath> OutputsOf(const TCommandLine& cl) {

@@ -6,7 +6,7 @@ const char* DataDir() { return YR_DATA_DIR; }
 
 TBenchGame::TBenchGame(std::int32_t ghosts, ITextRenderer* text, std::uint64_t seed) {
     display_.keepPages = false;
-    TFormServices services{display_, keyboard_, pointer_, text, errors_, seed, ","};
+    TFormServices services{display_, text, errors_, seed, ","};
     services.StartDir = DataDir();
     services.DataDir = DataDir();
     form_ = std::make_unique<TForm1>(std::move(services));
@@ -16,10 +16,8 @@ TBenchGame::TBenchGame(std::int32_t ghosts, ITextRenderer* text, std::uint64_t s
         TSprite& ghost = form_->Ghosts.Last();
         (void)FindFreePlace(form_->Game.Generator, ghost.X, ghost.Y, form_->Player(), form_->TheMap->Walls);
     }
-    // The pointer rests over the maze, the runner heads right; the first tick starts the clock.
-    pointer_.pos = TPoint{320, 240};
-    keyboard_.held.insert(vk::Right);
-    form_->MainGameTimer.Fire();
+    runner_ = std::make_unique<TGameRunner>(*form_);
+    Tick(); // the first tick starts the frame clock
 }
 
 TBenchGame::~TBenchGame() = default;

@@ -1,6 +1,7 @@
 #pragma once
 // The game on null platform services for timing: the real form, frame loop and level, with
 // the real TrueType text or none (as headless runs have it), and as many ghosts as asked for.
+#include "game/GameRunner.h"
 #include "game/Unit1.h"
 #include "platform/NullPlatform.h"
 
@@ -18,18 +19,28 @@ public:
     TBenchGame(const TBenchGame&) = delete;
     TBenchGame& operator=(const TBenchGame&) = delete;
 
-    // One timer tick, as the message loop runs it.
-    void Tick() { form_->MainGameTimer.Fire(); }
+    // One tick through the game's runner, with the same input every tick.
+    void Tick() { (void)runner_->Tick(input_); }
     // False after a ghost caught the runner: the game stands still until Alt+Enter.
     [[nodiscard]] bool Playing() const { return form_->MainGameTimer.Enabled(); }
     [[nodiscard]] TForm1& Form() { return *form_; }
 
 private:
+    // The input of every tick: the pointer resting over the maze, the runner heading right.
+    class TSteadyInput final : public ITickSource {
+    public:
+        [[nodiscard]] bool InputFor(std::int64_t, TTickInput& input) override {
+            input.Directions = dbRight;
+            input.Pointer = TPoint{320, 240};
+            return true;
+        }
+    };
+
     NullDisplayBackend display_;
-    TestKeyboard keyboard_;
-    TestPointer pointer_;
     StderrErrorSink errors_;
+    TSteadyInput input_;
     std::unique_ptr<TForm1> form_;
+    std::unique_ptr<TGameRunner> runner_;
 };
 
 // The folder holding the game's level; a game made here starts in it and takes it for its data

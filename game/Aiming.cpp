@@ -3,7 +3,7 @@
 namespace yr {
 
 void TForm1::UpdateCrosshair(TSprite& crosshair) {
-    MousePos = services_.Pointer.ClientPos();
+    MousePos = Mouse.CursorPos();
     if (crosshair.Direction == 1) {
         crosshair.X = MousePos.X;
         crosshair.Y = MousePos.Y;

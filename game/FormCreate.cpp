@@ -6,8 +6,8 @@
 namespace yr {
 
 TForm1::TForm1(TFormServices services)
-    : DXDraw1(services.Display, services.Text), DXInput1(services.Keyboard),
-      Game(TFileLookup(services.StartDir, services.DataDir)), services_(std::move(services)) {
+    : DXDraw1(services.Display, services.Text), Game(TFileLookup(services.StartDir, services.DataDir)),
+      services_(std::move(services)) {
     // The stored settings: the first tick comes after 1 ms and starts the frame clock.
     MainGameTimer.SetInterval(1);
     MainGameTimer.SetOnTimer([this] { StartTimerTimer(); });

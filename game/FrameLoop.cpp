@@ -1,3 +1,4 @@
+#include "game/TickInput.h"
 #include "game/Unit1.h"
 
 namespace yr {
@@ -37,7 +38,7 @@ void TForm1::MainGameTimerTimer() {
 }
 
 void TForm1::DXDraw1KeyUp(std::uint16_t Key, TShiftState Shift) {
-    if (Key != 13 || !Shift.Alt) return;
+    if (!IsAltEnter(Key, Shift)) return;
     MainGameTimer.SetEnabled(false);
     if (DXDraw1.FullScreen) {
         DXDraw1.FullScreen = false;

@@ -1,6 +1,7 @@
 #pragma once
-// The game's form: it owns the timer, the display and the input component, holds the whole
-// game state, and carries the handlers that run the game tick by tick.
+// The game's form: it owns the timer, the display and the input components, holds the whole
+// game state, and carries the handlers that run the game tick by tick. What a tick reads of the
+// keyboard and the pointer reaches it through DXInput1 and Mouse, fed by the game's runner.
 #include "level/TMapUnit.h"
 #include "platform/Display.h"
 #include "platform/ErrorSink.h"
@@ -30,10 +31,9 @@ inline constexpr std::array<const char*, 8> DeathVerbs{
     "", "hit", "killed", "violated", "touched inappropriately", "destroyed", "scared to death", "defeated"};
 
 // The services the form runs on: the real SDL ones, or null twins in tests and headless runs.
+// The keyboard and the pointer are not among them: a tick gets its input as data (TTickInput).
 struct TFormServices {
     IDisplayBackend& Display;
-    IKeyboard& Keyboard;
-    IPointer& Pointer;
     ITextRenderer* Text = nullptr;
     IErrorSink& Errors;
     std::optional<std::uint64_t> Seed;          // none: seed from the clock
@@ -44,7 +44,7 @@ struct TFormServices {
     std::string StartDir{}; // where the rules' current directory starts; empty: the working directory
 };
 
-class TForm1 final : public IFormEvents {
+class TForm1 final {
 public:
     explicit TForm1(TFormServices services);
 
@@ -52,6 +52,7 @@ public:
     TTimer MainGameTimer;
     TDXDraw DXDraw1;
     TDXInput DXInput1;
+    TMouse Mouse;
     TFormSettings Settings;
 
     // The game state.
@@ -87,11 +88,6 @@ public:
     // The four HUD texts as DrawText writes them.
     [[nodiscard]] std::array<std::string, 4> HudTexts() const;
     [[nodiscard]] IErrorSink& Errors() { return services_.Errors; }
-
-    // IFormEvents
-    [[nodiscard]] TTimer& Timer() override { return MainGameTimer; }
-    void KeyDown(std::uint16_t virtualKey, TShiftState shift) override { DXDraw1KeyUp(virtualKey, shift); }
-    void Click() override { DXDraw1Click(); }
 
 private:
     [[nodiscard]] TPlayfield Playfield();

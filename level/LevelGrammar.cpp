@@ -1,6 +1,7 @@
 #include "level/LevelGrammar.h"
 
 #include "platform/Convert.h"
+#include "platform/Printable.h"
 
 #include <algorithm>
 #include <cctype>
@@ -108,24 +109,23 @@ public:
     }
 
 private:
-    void Problem(std::string message, TLevelSeverity severity) {
-        level_.Problems.push_back({line_, std::move(message), severity});
+    // Problems quote the level's own bytes; they are escaped here, as every error message is.
+    void Problem(const std::string& message, TLevelSeverity severity) {
+        level_.Problems.push_back({line_, Printable(message), severity});
     }
 
     // A number that does not read is a problem of its line, worded as the game's conversion
-    // words it, and the reading goes on. The conversion's message travels as a C string, so a
-    // NUL byte in the text ends it there.
+    // words it, and the reading goes on.
     std::optional<std::int32_t> Number(std::string_view text) {
         const std::optional<std::int32_t> number = ReadLevelNumber(text);
         if (!number) {
             constexpr std::string_view kNotANumber = "' is not a valid integer value";
-            const std::size_t nul = text.find('\0');
             std::string message;
             message.reserve(text.size() + kNotANumber.size() + 1);
             message += '\'';
-            message += text.substr(0, nul);
-            if (nul == std::string_view::npos) message += kNotANumber;
-            Problem(std::move(message), TLevelSeverity::Error);
+            message += text;
+            message += kNotANumber;
+            Problem(message, TLevelSeverity::Error);
             read_ = false;
         }
         return number;

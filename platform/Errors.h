@@ -1,6 +1,6 @@
 #pragma once
-// The one error type platform operations raise. Game code never catches it; the frame loop and
-// start-up report it the way a message box would.
+// The one error type platform operations raise. Game code never catches it; the game's runner
+// (for a tick or a handler) and start-up report it the way a message box would.
 #include "platform/Printable.h"
 
 #include <stdexcept>

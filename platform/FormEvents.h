@@ -1,7 +1,7 @@
 #pragma once
-// What the message loop delivers to the form, one at a time: timer ticks, keys and clicks.
-#include "platform/Timer.h"
-
+// What a message loop drives: between ticks it hands over the window's key presses and clicks,
+// and on the schedule the game asks for it runs a tick. The game queues what it is handed for
+// its next tick, so nothing the player does runs in the middle of a tick or between two.
 #include <cstdint>
 
 namespace yr {
@@ -12,14 +12,25 @@ struct TShiftState {
     bool Shift = false;
 };
 
-class IFormEvents {
+// The schedule the loop keeps: a tick every Interval milliseconds while Running. A new
+// Generation starts the period again from the moment the loop sees it, as setting a window
+// timer's handler, interval or enabled state does.
+struct TTickSchedule {
+    bool Running = true;
+    std::uint32_t Interval = 1;
+    std::uint64_t Generation = 0;
+};
+
+class ITickTarget {
 public:
-    virtual ~IFormEvents() = default;
-    [[nodiscard]] virtual TTimer& Timer() = 0;
+    virtual ~ITickTarget() = default;
+    [[nodiscard]] virtual TTickSchedule Schedule() const = 0;
     // A key press (or a key repeat) while the window has the focus.
     virtual void KeyDown(std::uint16_t virtualKey, TShiftState shift) = 0;
     // A left-button press and release over the display.
     virtual void Click() = 0;
+    // The tick that is due.
+    virtual void Tick() = 0;
 };
 
 } // namespace yr

@@ -14,17 +14,18 @@ TKeyAssigns DefaultKeyAssigns() {
     return a;
 }
 
-void TDXInput::Update() {
-    States.reset();
-    if (ActiveOnly && !keyboard_.IsActive()) return;
+TDXInputStates ReadKeyStates(const IKeyboard& keyboard, const TKeyAssigns& assigns, bool activeOnly) {
+    TDXInputStates states;
+    if (activeOnly && !keyboard.IsActive()) return states;
     for (std::size_t state = 0; state < kInputStateCount; ++state) {
-        for (const std::uint32_t key : Assigns[state]) {
-            if (key != 0 && keyboard_.IsKeyDown(key)) {
-                States.set(state);
+        for (const std::uint32_t key : assigns[state]) {
+            if (key != 0 && keyboard.IsKeyDown(key)) {
+                states.set(state);
                 break;
             }
         }
     }
+    return states;
 }
 
 } // namespace yr

@@ -1,6 +1,6 @@
 #pragma once
-// The input component: 36 input states rebuilt from the keyboard through a key-assignment
-// table, with the virtual-key codes the game's key table uses.
+// The input component's 36 input states and its key-assignment table, with the virtual-key codes
+// the table uses, and the keyboard those keys are read from.
 #include <array>
 #include <bitset>
 #include <cstdint>
@@ -44,19 +44,27 @@ public:
     [[nodiscard]] virtual bool IsActive() const = 0;
 };
 
+// The states `keyboard` holds through `assigns`: a state is on while one of its keys is held.
+// With `activeOnly`, a window in the background reads no keys at all.
+[[nodiscard]] TDXInputStates ReadKeyStates(const IKeyboard& keyboard, const TKeyAssigns& assigns, bool activeOnly);
+
+// The input component as the game reads it during a tick. Its states come from the tick's
+// input, handed over by whoever runs the tick, never from a device: a tick reads the same
+// whether its input came from the keyboard, a script or a replay. The key table and the
+// active-only rule stay here because they are the game's; the device reader applies them.
 class TDXInput {
 public:
-    explicit TDXInput(const IKeyboard& keyboard) : keyboard_(keyboard) {}
-
     bool ActiveOnly = true;
     TKeyAssigns Assigns = DefaultKeyAssigns();
     TDXInputStates States;
 
-    // Rebuilds States: a state is on while one of its keys is held.
-    void Update();
+    // The states of the tick about to run.
+    void Feed(const TDXInputStates& tickStates) { tickStates_ = tickStates; }
+    // Rebuilds States from the tick's states.
+    void Update() { States = tickStates_; }
 
 private:
-    const IKeyboard& keyboard_;
+    TDXInputStates tickStates_;
 };
 
 } // namespace yr

@@ -1,7 +1,7 @@
 #pragma once
 // Null twins of the platform services: the same game code runs against them in tests and in
 // headless runs. The display keeps the last page shown, the keyboard and the pointer hold what
-// a test or a script sets, and errors are collected or written to standard error.
+// a test sets, and errors are collected or written to standard error.
 #include "platform/Display.h"
 #include "platform/ErrorSink.h"
 #include "platform/Printable.h"

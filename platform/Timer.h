@@ -1,7 +1,8 @@
 #pragma once
-// A window timer: while Enabled, OnTimer runs every Interval milliseconds. The message loop
-// (real or headless) owns the clock; this object only holds the settings. Setting OnTimer or
-// Interval restarts the period, which the loop notices through Generation().
+// A window timer: while Enabled, OnTimer runs every Interval milliseconds. It holds only the
+// settings: the game's runner fires it, and whatever drives the clock (the message loop, a
+// headless run) follows its period. Setting OnTimer or Interval, or turning it on or off,
+// restarts the period, which the driver notices through Generation().
 #include <cstdint>
 #include <functional>
 
@@ -23,11 +24,10 @@ public:
         onTimer_ = std::move(handler);
         ++generation_;
     }
-    [[nodiscard]] const std::function<void()>& OnTimer() const { return onTimer_; }
     // Changes whenever the period has to start again.
     [[nodiscard]] std::uint64_t Generation() const { return generation_; }
 
-    // Runs the handler once if the timer is enabled.
+    // Runs the handler once if the timer is enabled. The game's runner is its one caller.
     void Fire() const {
         if (enabled_ && onTimer_) onTimer_();
     }

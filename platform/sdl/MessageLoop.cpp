@@ -5,65 +5,47 @@
 #include "platform/sdl/Sleep.h"
 #include "platform/sdl/TickScheduler.h"
 
-#include <exception>
 
 namespace yr::sdl {
-namespace {
 
-bool Ticking(const TTimer& timer) { return timer.Enabled() && timer.Interval() > 0 && timer.OnTimer(); }
-
-} // namespace
-
-template <typename Action>
-void MessageLoop::Guarded(Action&& action) {
-    // A failing tick or handler is reported and the game goes on, as a message box would let it.
-    try {
-        action();
-    } catch (const std::exception& e) {
-        errors_.ShowError(e.what());
-    } catch (...) {
-        errors_.ShowError("unknown error");
-    }
-}
-
-int MessageLoop::Run(IFormEvents& form) {
-    TTimer& timer = form.Timer();
+int MessageLoop::Run(ITickTarget& game) {
     TickScheduler schedule(ScheduleCountsPerSecond());
-    std::uint64_t generation = timer.Generation();
-    schedule.Restart(ScheduleNow(), timer.Interval());
+    TTickSchedule wanted = game.Schedule();
+    std::uint64_t generation = wanted.Generation;
+    schedule.Restart(ScheduleNow(), wanted.Interval);
 
     for (;;) {
         std::uint64_t now = ScheduleNow();
-        if (timer.Generation() != generation) {
-            generation = timer.Generation();
-            schedule.Restart(now, timer.Interval());
+        wanted = game.Schedule();
+        if (wanted.Generation != generation) {
+            generation = wanted.Generation;
+            schedule.Restart(now, wanted.Interval);
         }
-        const bool ticking = Ticking(timer);
-        if (ticking && schedule.Due(now)) {
+        if (wanted.Running && schedule.Due(now)) {
             schedule.TickRan(now);
-            Guarded([&timer] { timer.Fire(); });
-            if (DispatchPending(form)) return 0;
+            game.Tick();
+            if (DispatchPending(game)) return 0;
             continue;
         }
 
         SDL_Event event{};
         int got = 0;
-        if (ticking) {
+        if (wanted.Running) {
             got = WaitEventUntil(event, schedule.NextDeadline()) ? 1 : 0;
         } else {
             got = SDL_WaitEvent(&event);
         }
-        if (got != 0 && Dispatch(event, form)) return 0;
+        if (got != 0 && Dispatch(event, game)) return 0;
     }
 }
 
-bool MessageLoop::DispatchPending(IFormEvents& form) {
+bool MessageLoop::DispatchPending(ITickTarget& game) {
     // Pump once and take only what is queued now: a stream of mouse motion must not hold off
     // the next tick.
     SDL_PumpEvents();
     SDL_Event event{};
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
-        if (Dispatch(event, form)) return true;
+        if (Dispatch(event, game)) return true;
     }
     return false;
 }
@@ -76,7 +58,7 @@ bool MessageLoop::OverWindow(int x, int y) const {
     return x >= 0 && y >= 0 && x < w && y < h;
 }
 
-bool MessageLoop::Dispatch(const SDL_Event& event, IFormEvents& form) {
+bool MessageLoop::Dispatch(const SDL_Event& event, ITickTarget& game) {
     switch (event.type) {
     case SDL_QUIT:
         return true;
@@ -86,10 +68,7 @@ bool MessageLoop::Dispatch(const SDL_Event& event, IFormEvents& form) {
         return false;
     case SDL_KEYDOWN: {
         const std::uint16_t key = VirtualKeyFor(event.key.keysym.sym, event.key.keysym.scancode);
-        if (key != 0) {
-            const TShiftState shift = ShiftFromModifiers(event.key.keysym.mod);
-            Guarded([&form, key, shift] { form.KeyDown(key, shift); });
-        }
+        if (key != 0) game.KeyDown(key, ShiftFromModifiers(event.key.keysym.mod));
         return false;
     }
     case SDL_MOUSEBUTTONDOWN:
@@ -99,7 +78,7 @@ bool MessageLoop::Dispatch(const SDL_Event& event, IFormEvents& form) {
         if (event.button.button == SDL_BUTTON_LEFT) {
             const bool click = leftButtonDown_ && OverWindow(event.button.x, event.button.y);
             leftButtonDown_ = false;
-            if (click) Guarded([&form] { form.Click(); });
+            if (click) game.Click();
         }
         return false;
     case SDL_RENDER_TARGETS_RESET:
@@ -109,8 +88,8 @@ bool MessageLoop::Dispatch(const SDL_Event& event, IFormEvents& form) {
     default:
         if (pads_ != nullptr && Gamepad::IsPadEvent(event.type)) {
             const TPadAction action = pads_->HandleEvent(event, SDL_GetTicks64());
-            if (action == TPadAction::Click) Guarded([&form] { form.Click(); });
-            if (action == TPadAction::AltEnter) Guarded([&form] { form.KeyDown(vk::Return, TShiftState{.Alt = true}); });
+            if (action == TPadAction::Click) game.Click();
+            if (action == TPadAction::AltEnter) game.KeyDown(vk::Return, TShiftState{.Alt = true});
         }
         return false;
     }

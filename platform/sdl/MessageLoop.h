@@ -1,8 +1,9 @@
 #pragma once
-// The message loop: timer ticks on a steady schedule, and between them the window's events
-// one at a time. It sleeps until the next tick is due or an event arrives (Sleep.h), so a game
-// that only waits costs next to nothing.
-#include "platform/ErrorSink.h"
+// The message loop: ticks on the steady schedule the game asks for, and between them the
+// window's events one at a time. It sleeps until the next tick is due or an event arrives
+// (Sleep.h), so a game that only waits costs next to nothing. The game's keys and clicks are
+// handed over as they come; the game applies them at its next tick. What belongs to the window
+// (closing it, a lost render device, the focus going elsewhere) is handled here.
 #include "platform/FormEvents.h"
 #include "platform/sdl/Gamepad.h"
 #include "platform/sdl/SdlDisplay.h"
@@ -13,24 +14,20 @@ namespace yr::sdl {
 
 class MessageLoop {
 public:
-    // With `pads`, their clicks and Alt+Enter reach the form like the mouse's and the keyboard's.
-    MessageLoop(SdlDisplay& display, IErrorSink& errors, Gamepad* pads = nullptr)
-        : display_(display), errors_(errors), pads_(pads) {}
+    // With `pads`, their clicks and Alt+Enter reach the game like the mouse's and the keyboard's.
+    explicit MessageLoop(SdlDisplay& display, Gamepad* pads = nullptr) : display_(display), pads_(pads) {}
 
     // Runs until the window is closed or the application is asked to quit; returns 0.
-    int Run(IFormEvents& form);
+    int Run(ITickTarget& game);
 
 private:
-    // Hands one event to the form; true when it ends the loop.
-    [[nodiscard]] bool Dispatch(const SDL_Event& event, IFormEvents& form);
+    // Hands one event over; true when it ends the loop.
+    [[nodiscard]] bool Dispatch(const SDL_Event& event, ITickTarget& game);
     // Every event that arrived while the tick ran, before the next tick may run.
-    [[nodiscard]] bool DispatchPending(IFormEvents& form);
+    [[nodiscard]] bool DispatchPending(ITickTarget& game);
     [[nodiscard]] bool OverWindow(int x, int y) const;
-    template <typename Action>
-    void Guarded(Action&& action);
 
     SdlDisplay& display_;
-    IErrorSink& errors_;
     Gamepad* pads_;
     bool leftButtonDown_ = false;
 };

@@ -67,7 +67,7 @@ struct SdlPlatform::Impl {
         },
         [this] { return display.Window() != nullptr && !MessageBoxesSuppressed(); },
         WriteToStderr};
-    MessageLoop loop{display, errors, &pads};
+    MessageLoop loop{display, &pads};
 };
 
 SdlPlatform::SdlPlatform() : impl_(std::make_unique<Impl>()) {}
@@ -81,6 +81,6 @@ IErrorSink& SdlPlatform::Errors() { return impl_->errors; }
 
 void SdlPlatform::SetWindowScale(std::int32_t factor) { impl_->display.SetWindowScale(factor); }
 
-int SdlPlatform::Run(IFormEvents& form) { return impl_->loop.Run(form); }
+int SdlPlatform::Run(ITickTarget& game) { return impl_->loop.Run(game); }
 
 } // namespace yr::sdl

@@ -34,8 +34,9 @@ public:
     // the desktop has room for. The game's own settings stay 640 x 480.
     void SetWindowScale(std::int32_t factor);
 
-    // The message loop, until the window is closed; returns the process exit code (0).
-    int Run(IFormEvents& form);
+    // The message loop driving `game`, until the window is closed; returns the process exit
+    // code (0).
+    int Run(ITickTarget& game);
 
 private:
     struct Impl;

@@ -3,6 +3,7 @@
 // of a recording gives the same game tick for tick, headless or in the window.
 #include "CliTestSupport.h"
 #include "app/Headless.h"
+#include "app/Recorder.h"
 #include "app/Trace.h"
 #include "app/WindowSession.h"
 #include "platform/Files.h"
@@ -21,16 +22,14 @@ using yr::test::ScopedLevelDir;
 constexpr std::uint64_t kSeed = 20061224;
 constexpr int kTicks = 400;
 
-// A form on null services whose keyboard and pointer are fed by a session.
-struct FedGame {
+// A form on null services and the runner a session drives it through.
+struct WindowGame {
     NullDisplayBackend display;
-    TFedKeyboard keyboard;
-    TFedPointer pointer;
     CollectingErrorSink errors;
     // Started in the level folder the test works in, which is its data folder too.
-    TForm1 form{
-        TFormServices{display, keyboard, pointer, nullptr, errors, kSeed, ",", "Map.map", true, GetCurrentDir()}};
-    FedGame() { form.FormCreate(); }
+    TForm1 form{TFormServices{display, nullptr, errors, kSeed, ",", "Map.map", true, GetCurrentDir()}};
+    TGameRunner runner{form};
+    WindowGame() { form.FormCreate(); }
 };
 
 class WindowSession : public ::testing::Test {
@@ -44,12 +43,13 @@ protected:
 
     // Plays a game the way a person would, between the ticks the loop delivers, recording it.
     std::vector<std::string> PlayAndRecord(const std::string& replayFile) {
-        FedGame game;
+        WindowGame game;
         TestKeyboard liveKeys;
         TestPointer liveMouse;
         TReplayWriter writer(replayFile, kSeed);
-        TWindowSession session =
-            TWindowSession::Recording(game.form, game.keyboard, game.pointer, liveKeys, liveMouse, writer);
+        TReplayRecorder recorder(writer);
+        game.runner.AddSink(recorder);
+        TWindowSession session(game.runner, liveKeys, liveMouse);
         std::vector<std::string> trace;
         for (int t = 1; t <= kTicks; ++t) {
             // Between tick t - 1 and tick t:
@@ -75,17 +75,17 @@ protected:
                 for (int i = 0; i < 5; ++i) {
                     liveKeys.held = {i % 2 == 0 ? vk::Left : vk::Up};
                     if (i == 2) session.Click();
-                    session.Timer().Fire();
+                    session.Tick();
                     EXPECT_EQ(session.Ticks(), t - 1);
                 }
                 game.display.lost = false;
                 game.display.focused = true;
             }
-            session.Timer().Fire();
+            session.Tick();
             EXPECT_EQ(session.Ticks(), t);
             trace.push_back(TraceLine(game.form, session.Ticks()));
         }
-        writer.Finish(session.Ticks());
+        recorder.Finish(session.Ticks(), session.Unapplied());
         return trace;
     }
 
@@ -136,8 +136,8 @@ TEST_F(WindowSession, AReplayPlaysTheSameGameHeadless) {
 TEST_F(WindowSession, AReplayPlaysTheSameGameInTheWindowAndStopsAtItsEnd) {
     const std::vector<std::string> recorded = PlayAndRecord("game.rep");
     const TReplay replay = ReadReplay("game.rep");
-    FedGame game;
-    TWindowSession session = TWindowSession::Replaying(game.form, game.keyboard, game.pointer, replay);
+    WindowGame game;
+    TWindowSession session(game.runner, replay);
     for (int t = 1; t <= kTicks; ++t) {
         // The person watching cannot change the game.
         session.Click();
@@ -146,50 +146,106 @@ TEST_F(WindowSession, AReplayPlaysTheSameGameInTheWindowAndStopsAtItsEnd) {
             // Minimising the window pauses the replay too.
             game.display.lost = true;
             game.display.focused = false;
-            for (int i = 0; i < 3; ++i) session.Timer().Fire();
+            for (int i = 0; i < 3; ++i) session.Tick();
             EXPECT_EQ(session.Ticks(), 99);
             game.display.lost = false;
             game.display.focused = true;
         }
-        session.Timer().Fire();
+        session.Tick();
         ASSERT_EQ(TraceLine(game.form, session.Ticks()), recorded[static_cast<std::size_t>(t - 1)]) << "tick " << t;
     }
     EXPECT_FALSE(session.ReplayOver());
-    EXPECT_TRUE(session.Timer().Enabled());
-    session.Timer().Fire();
+    EXPECT_TRUE(session.Schedule().Running);
+    session.Tick();
     EXPECT_TRUE(session.ReplayOver());
-    EXPECT_FALSE(session.Timer().Enabled());
+    EXPECT_FALSE(session.Schedule().Running);
     EXPECT_EQ(session.Ticks(), kTicks);
     EXPECT_EQ(TraceLine(game.form, kTicks), recorded.back());
 }
 
 TEST_F(WindowSession, TheClockFollowsTheFormsTimerAndKeepsCountingThroughAGameOver) {
     dir_.WriteText("Map.map", "maze.bmp\nGhost:1.bmp,250,350;\n");
-    FedGame game;
+    WindowGame game;
     TestKeyboard liveKeys;
     TestPointer liveMouse;
     TReplayWriter writer("over.rep", kSeed);
-    TWindowSession session =
-        TWindowSession::Recording(game.form, game.keyboard, game.pointer, liveKeys, liveMouse, writer);
-    TTimer& clock = session.Timer();
-    EXPECT_EQ(clock.Interval(), 1u);
-    const std::uint64_t before = clock.Generation();
-    clock.Fire(); // tick 1 starts the frame clock
-    EXPECT_EQ(clock.Interval(), 25u);
-    EXPECT_NE(clock.Generation(), before); // the loop restarts its schedule, as for the form
-    clock.Fire(); // tick 2: the ghost is on the player
+    TReplayRecorder recorder(writer);
+    game.runner.AddSink(recorder);
+    TWindowSession session(game.runner, liveKeys, liveMouse);
+    EXPECT_EQ(session.Schedule().Interval, 1u);
+    const std::uint64_t before = session.Schedule().Generation;
+    session.Tick(); // tick 1 starts the frame clock
+    EXPECT_EQ(session.Schedule().Interval, 25u);
+    EXPECT_NE(session.Schedule().Generation, before); // the loop restarts its schedule, as for the form
+    session.Tick(); // tick 2: the ghost is on the player
     EXPECT_FALSE(game.form.MainGameTimer.Enabled());
-    EXPECT_TRUE(clock.Enabled());
-    clock.Fire();
-    clock.Fire();
+    EXPECT_TRUE(session.Schedule().Running);
+    session.Tick();
+    session.Tick();
     EXPECT_EQ(session.Ticks(), 4);
     session.KeyDown(vk::Return, TShiftState{.Alt = true});
-    EXPECT_TRUE(game.form.MainGameTimer.Enabled());
-    writer.Finish(session.Ticks());
+    EXPECT_FALSE(game.form.MainGameTimer.Enabled()) << "the game meets Alt+Enter at its next tick";
+    // The window may close before tick 5 comes; the replay is still one, and holds the key.
+    recorder.Finish(session.Ticks(), session.Unapplied());
     const std::vector<std::string> lines = test::ReadLines(dir_.Path() / "over.rep");
     EXPECT_EQ(lines[lines.size() - 2], "5 altenter");
-    // The window may close before tick 5 comes; the replay is still one.
     EXPECT_EQ(ReadReplay("over.rep").EndTick, std::optional<std::int64_t>(4));
+
+    // Had it come, tick 5 would have let the game go on: a step runs and shows a frame.
+    const int frames = game.display.presentCount;
+    session.Tick();
+    EXPECT_EQ(session.Ticks(), 5);
+    EXPECT_EQ(game.display.presentCount, frames + 1);
+    EXPECT_FALSE(game.form.GameOverMessage.empty()) << "the ghost still touches the player";
+}
+
+TEST_F(WindowSession, OnlyClicksAndAltEnterAreQueuedAndAReplayQueuesNothing) {
+    WindowGame game;
+    TestKeyboard liveKeys;
+    TestPointer liveMouse;
+    TWindowSession session(game.runner, liveKeys, liveMouse);
+    session.KeyDown(vk::Return, TShiftState{});
+    session.KeyDown(vk::Return, TShiftState{.Ctrl = true, .Shift = true});
+    session.KeyDown(vk::A, TShiftState{.Alt = true});
+    session.KeyDown(vk::Right, TShiftState{});
+    EXPECT_TRUE(session.Unapplied().empty());
+    session.KeyDown(vk::Return, TShiftState{.Alt = true, .Ctrl = true});
+    session.Click();
+    session.KeyDown(vk::Return, TShiftState{.Alt = true});
+    const std::vector<TTickAction> queued(session.Unapplied().begin(), session.Unapplied().end());
+    EXPECT_EQ(queued, (std::vector<TTickAction>{TTickAction::AltEnter, TTickAction::Click, TTickAction::AltEnter}));
+
+    const TReplay replay = ParseReplay("yulerunner replay 1\nseed 1\nend 3\n", "empty.rep");
+    WindowGame watched;
+    TWindowSession watching(watched.runner, replay);
+    watching.Click();
+    watching.KeyDown(vk::Return, TShiftState{.Alt = true});
+    EXPECT_TRUE(watching.Unapplied().empty());
+}
+
+TEST_F(WindowSession, AClickBetweenTicksReachesTheGameBeforeTheNextTicksStep) {
+    dir_.WriteText("Map.map", "maze.bmp\nGhost:1.bmp,100,100;\n");
+    WindowGame game;
+    TestKeyboard liveKeys;
+    TestPointer liveMouse;
+    TWindowSession session(game.runner, liveKeys, liveMouse);
+    TSprite& ghost = game.form.Ghosts[0];
+    ghost.Speed = 0; // stays under the aim
+    liveMouse.pos = {ghost.X, ghost.Y};
+    session.Tick();
+    session.Tick(); // MousePos now over the ghost
+    session.Click();
+    EXPECT_EQ(game.form.ShotsLeft, 15) << "nothing happens between ticks";
+    EXPECT_EQ(session.Unapplied().size(), 1u);
+    session.Tick();
+    EXPECT_EQ(game.form.ShotsLeft, 14);
+    EXPECT_TRUE(session.Unapplied().empty());
+    // The shot came before the step: the step already counted the freeze down once and moved
+    // the crosshair's firing run on.
+    ASSERT_TRUE(ghost.Frozen);
+    EXPECT_EQ(ghost.FreezeTicks, 301) << "302 for a ghost shot at speed 0, less the step's one";
+    EXPECT_EQ(game.form.Crosshair().Direction, 2);
+    EXPECT_EQ(game.form.Crosshair().AnimCounter, 1);
 }
 
 } // namespace

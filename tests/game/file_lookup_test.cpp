@@ -186,6 +186,7 @@ TEST(FileLookup, EachLoadPicksTheFileOfItsFolder) {
             if (free && form.ThePowerUp.TicksLeft > 0) presents.push_back(folders.Source(&form.ThePowerUp.Picture));
         }
         EXPECT_EQ(presents, c.presents);
+        EXPECT_TRUE(game.errors.messages.empty()) << game.errors.messages.front();
         EXPECT_TRUE(form.MainGameTimer.Enabled());
         EXPECT_EQ(fs::current_path(), workingDir) << "the working directory never moves";
     }

@@ -127,16 +127,10 @@ TEST_F(FrameLoop, ALostDisplayStandsStillUntilTheWindowHasFocus) {
 TEST_F(FrameLoop, AnErrorInATickEndsThatTickOnly) {
     Start("PowerUpTimer:2\nPowerUpDuration:50\nPowerUp:1\n");
     dir.WriteText("items/coin.bmp", "not a bitmap");
-    int errors = 0;
-    for (int i = 0; i < 40; ++i) {
-        try {
-            rig.Tick();
-        } catch (const EPlatformError& e) {
-            ++errors;
-            EXPECT_NE(std::string(e.what()).find("coin.bmp"), std::string::npos);
-        }
-    }
-    EXPECT_GT(errors, 0);
+    rig.Tick(40);
+    // Each failing tick is shown and the next one runs.
+    EXPECT_GT(rig.errors.messages.size(), 1u);
+    for (const std::string& message : rig.errors.messages) EXPECT_NE(message.find("coin.bmp"), std::string::npos);
     EXPECT_TRUE(form->MainGameTimer.Enabled());
     EXPECT_EQ(form->ThePowerUp.TicksLeft, 0) << "a present whose picture failed never comes onto the board";
     EXPECT_EQ(form->ThePowerUp.Kind, 1);

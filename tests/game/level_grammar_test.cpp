@@ -56,8 +56,9 @@ TEST(LevelGrammar, ReportsEveryProblemOnItsLineInReadingOrder) {
           {2, "'y' is not a valid integer value", E}}},
         {"keys only at the very start, any case", "maze.bmp\n Rect:x\nrect:1,2,3,x;\nGHOST:a.bmp,1,2;\n",
          {{3, "'x' is not a valid integer value", E}}},
-        {"a NUL byte ends a conversion message, not a list warning", "maze.bmp\nPowerUp:1\0x\nRect:1,2,3,4\0"s,
-         {{2, "'1", E}, {3, "the list does not end with ';', so its last character '\0' is not read"s, W}}},
+        {"a NUL byte shows escaped, in a conversion message and a list warning", "maze.bmp\nPowerUp:1\0x\nRect:1,2,3,4\0"s,
+         {{2, "'1\\x00x' is not a valid integer value", E},
+          {3, "the list does not end with ';', so its last character '\\x00' is not read", W}}},
         {"one past the largest number", "maze.bmp\nPowerUp:2147483648\nPowerUp:-2147483648\n",
          {{2, "'2147483648' is not a valid integer value", E}}},
     };

@@ -79,7 +79,7 @@ constexpr std::uint16_t kWays[] = {vk::Right, vk::Down, vk::Left, vk::Up};
 void Feed(test::FolderGame& game, int tick) {
     TForm1& form = *game.form;
     if (!form.MainGameTimer.Enabled()) {
-        form.KeyDown(vk::Return, TShiftState{.Alt = true}); // play on after a game over
+        game.Queue(TTickAction::AltEnter); // play on after a game over
         return;
     }
     if (tick % 37 == 1) game.keyboard.held = {kWays[(tick / 37) % 4]};
@@ -87,7 +87,7 @@ void Feed(test::FolderGame& game, int tick) {
         const TSprite& ghost = form.Ghosts[(tick / 45) % form.Ghosts.Count()];
         game.pointer.pos = {ghost.X, ghost.Y};
     }
-    if (tick % 45 == 1) form.Click();
+    if (tick % 45 == 1) game.Queue(TTickAction::Click);
 }
 
 struct GameSetup {
@@ -120,6 +120,7 @@ protected:
             game.Tick();
             if (free && game.form->ThePowerUp.TicksLeft > 0) ++placed;
         }
+        EXPECT_TRUE(game.errors.messages.empty()) << game.errors.messages.front();
         return Take(*game.form);
     }
 

@@ -7,6 +7,7 @@
 #include "platform/Input.h"
 #include "platform/NullPlatform.h"
 #include "platform/Surface.h"
+#include "platform/Timer.h"
 #include "platform/sdl/MessageLoop.h"
 #include "platform/sdl/PointerMapping.h"
 #include "platform/sdl/SdlDisplay.h"
@@ -290,32 +291,25 @@ TEST_F(DisplayOnDummyVideo, ABurstOfTogglesSwitchesTheWindowAtMostOnce) {
     }
 }
 
-// The game's Alt+Enter handler in miniature: stop the timer, flip the mode, initialise the
-// display again, start the timer; every tick draws a frame.
-class TogglingForm final : public IFormEvents {
+// The game's Alt+Enter handler in miniature, run as the game runs it: the presses that came
+// since the last tick reach the handler (stop the timer, flip the mode, initialise the display
+// again, start the timer) at the start of the next tick, which then draws a frame.
+class TogglingGame final : public ITickTarget {
 public:
-    TogglingForm(SdlDisplay& display, int framesToRun) : dx_(display, nullptr), framesToRun_(framesToRun) {
+    TogglingGame(SdlDisplay& display, int framesToRun) : dx_(display, nullptr), framesToRun_(framesToRun) {
         dx_.FullScreen = false;
         dx_.Initialize(TFormSettings{});
         timer_.SetInterval(25);
-        timer_.SetOnTimer([this] { Tick(); });
     }
-    [[nodiscard]] TTimer& Timer() override { return timer_; }
+    [[nodiscard]] TTickSchedule Schedule() const override {
+        return TTickSchedule{.Running = timer_.Enabled(), .Interval = timer_.Interval(), .Generation = timer_.Generation()};
+    }
     void KeyDown(std::uint16_t key, TShiftState shift) override {
-        if (key != vk::Return || !shift.Alt) return;
-        timer_.SetEnabled(false);
-        dx_.FullScreen = !dx_.FullScreen;
-        dx_.Initialize(TFormSettings{});
-        ++toggles;
-        timer_.SetEnabled(true);
+        if (key == vk::Return && shift.Alt) ++queued_;
     }
     void Click() override {}
-
-    int toggles = 0;
-    int frames = 0;
-
-private:
-    void Tick() {
+    void Tick() override {
+        for (; queued_ > 0; --queued_) Toggle();
         if (!dx_.CanDraw()) return;
         dx_.Flip();
         if (++frames == framesToRun_) {
@@ -325,16 +319,28 @@ private:
         }
     }
 
+    int toggles = 0;
+    int frames = 0;
+
+private:
+    void Toggle() {
+        timer_.SetEnabled(false);
+        dx_.FullScreen = !dx_.FullScreen;
+        dx_.Initialize(TFormSettings{});
+        ++toggles;
+        timer_.SetEnabled(true);
+    }
+
     TDXDraw dx_;
     TTimer timer_;
     int framesToRun_;
+    int queued_ = 0;
 };
 
 TEST_F(DisplayOnDummyVideo, HeldAltEnterThroughTheMessageLoopRunsEveryHandlerButSwitchesOnce) {
     for (const int presses : {200, 201}) {
         SdlDisplay display;
-        CollectingErrorSink errors;
-        TogglingForm form(display, 3);
+        TogglingGame game(display, 3);
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         for (int i = 0; i < presses; ++i) {
             SDL_Event key{};
@@ -346,13 +352,12 @@ TEST_F(DisplayOnDummyVideo, HeldAltEnterThroughTheMessageLoopRunsEveryHandlerBut
             key.key.keysym.mod = KMOD_LALT;
             ASSERT_EQ(SDL_PushEvent(&key), 1) << SDL_GetError();
         }
-        MessageLoop loop(display, errors);
-        EXPECT_EQ(loop.Run(form), 0);
-        EXPECT_EQ(form.toggles, presses);
-        EXPECT_EQ(form.frames, 3);
+        MessageLoop loop(display);
+        EXPECT_EQ(loop.Run(game), 0);
+        EXPECT_EQ(game.toggles, presses);
+        EXPECT_EQ(game.frames, 3);
         EXPECT_EQ(display.ModeSwitches(), presses % 2 == 0 ? 0u : 1u) << presses;
         EXPECT_EQ((SDL_GetWindowFlags(display.Window()) & SDL_WINDOW_FULLSCREEN) != 0, presses % 2 == 1);
-        EXPECT_TRUE(errors.messages.empty());
     }
 }
 

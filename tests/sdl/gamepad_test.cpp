@@ -367,20 +367,21 @@ TEST_F(VirtualPads, PadsPluggedInOrPulledOutWhileRunningArePickedUpOrDropped) {
 }
 
 // The pads in the real message loop, with the keyboard and pointer the game reads.
-class PadForm final : public IFormEvents {
+class PadGame final : public ITickTarget {
 public:
-    [[nodiscard]] TTimer& Timer() override { return timer; }
+    [[nodiscard]] TTickSchedule Schedule() const override { return TTickSchedule{.Running = true, .Interval = 10}; }
     void KeyDown(std::uint16_t key, TShiftState shift) override {
         if (key == vk::Return && shift.Alt) ++altEnters;
     }
     void Click() override { ++clicks; }
+    void Tick() override { onTick(); }
 
-    TTimer timer;
+    std::function<void()> onTick;
     int clicks = 0;
     int altEnters = 0;
 };
 
-TEST(PadsInTheLoop, ClicksAndAltEnterReachTheFormAndTheKeysAndPointerFollowThePad) {
+TEST(PadsInTheLoop, ClicksAndAltEnterReachTheGameAndTheKeysAndPointerFollowThePad) {
     DummyVideo video;
     ASSERT_TRUE(video.Ok());
     // The dummy driver gives no window the focus, and without it SDL holds pad events back.
@@ -392,22 +393,20 @@ TEST(PadsInTheLoop, ClicksAndAltEnterReachTheFormAndTheKeysAndPointerFollowThePa
     ASSERT_TRUE(pad.Ok());
     SdlKeyboard keyboard(display, &pads);
     SdlPointer pointer(display, &pads);
-    CollectingErrorSink errors;
-    MessageLoop loop(display, errors, &pads);
+    MessageLoop loop(display, &pads);
     SDL_WarpMouseInWindow(display.Window(), 512, 384);
     SDL_PumpEvents();
     const TPoint mouse = pointer.ClientPos();
     ASSERT_EQ(mouse, (TPoint{320, 240}));
 
-    PadForm form;
+    PadGame game;
     int tick = 0;
     bool rightHeldBefore = true;
     bool rightHeld = false;
     std::uint64_t tiltedAt = 0;
     std::uint64_t readAt = 0;
     TPoint moved{};
-    form.timer.SetInterval(10);
-    form.timer.SetOnTimer([&] {
+    game.onTick = [&] {
         switch (++tick) {
         case 1:
             rightHeldBefore = keyboard.IsKeyDown(vk::Right);
@@ -434,16 +433,14 @@ TEST(PadsInTheLoop, ClicksAndAltEnterReachTheFormAndTheKeysAndPointerFollowThePa
         }
         default: break;
         }
-    });
-    form.timer.SetEnabled(true);
-    EXPECT_EQ(loop.Run(form), 0);
+    };
+    EXPECT_EQ(loop.Run(game), 0);
     SDL_ResetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS);
 
-    EXPECT_EQ(form.clicks, 1);
-    EXPECT_EQ(form.altEnters, 1);
+    EXPECT_EQ(game.clicks, 1);
+    EXPECT_EQ(game.altEnters, 1);
     EXPECT_FALSE(rightHeldBefore);
     EXPECT_TRUE(rightHeld);
-    EXPECT_TRUE(errors.messages.empty());
     // Full tilt right from just after tick 3 until the read: 640 pixels a second of it, give or
     // take SDL's millisecond clock at either end.
     const double most = 640.0 * static_cast<double>(readAt - tiltedAt + 2) / 1000.0;

@@ -1,6 +1,6 @@
-// The message loop on SDL's dummy video driver: events pushed into SDL's queue reach the form
-// as the game's keys and clicks, ticks run while the timer is on, errors are reported and the
-// loop goes on, and closing ends it.
+// The message loop on SDL's dummy video driver: events pushed into SDL's queue reach the game
+// as its keys and clicks, in order with the ticks, ticks run on the schedule the game asks for,
+// and closing ends it.
 #include "DummyVideo.h"
 
 #include "platform/NullPlatform.h"
@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,19 +22,32 @@ struct KeyCall {
     friend bool operator==(const KeyCall&, const KeyCall&) = default;
 };
 
-class FakeForm final : public IFormEvents {
+class FakeGame final : public ITickTarget {
 public:
-    [[nodiscard]] TTimer& Timer() override { return timer; }
+    [[nodiscard]] TTickSchedule Schedule() const override { return schedule; }
     void KeyDown(std::uint16_t key, TShiftState shift) override {
         keys.push_back(KeyCall{key, shift.Alt, shift.Ctrl, shift.Shift});
-        if (throwOnKey) throw std::runtime_error("key handler failed");
+        calls.push_back("key");
     }
-    void Click() override { ++clicks; }
+    void Click() override {
+        ++clicks;
+        calls.push_back("click");
+    }
+    void Tick() override {
+        calls.push_back("tick");
+        if (onTick) onTick();
+    }
+    // A new period from now on, as a game's timer asks for when it changes.
+    void Restart(std::uint32_t interval) {
+        schedule.Interval = interval;
+        ++schedule.Generation;
+    }
 
-    TTimer timer;
+    TTickSchedule schedule{.Running = false};
+    std::function<void()> onTick;
     std::vector<KeyCall> keys;
+    std::vector<std::string> calls;
     int clicks = 0;
-    bool throwOnKey = false;
 };
 
 void Push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
@@ -74,14 +87,12 @@ protected:
         window.FullScreen = false;
         display_.Initialize(window);
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-        form_.timer.SetEnabled(false);
     }
 
     DummyVideo video_;
     SdlDisplay display_;
-    CollectingErrorSink errors_;
-    MessageLoop loop_{display_, errors_};
-    FakeForm form_;
+    MessageLoop loop_{display_};
+    FakeGame game_;
 };
 
 TEST_F(LoopOnDummyVideo, KeysReachTheFormAsVirtualKeysWithTheirShiftState) {
@@ -92,14 +103,14 @@ TEST_F(LoopOnDummyVideo, KeysReachTheFormAsVirtualKeysWithTheirShiftState) {
     PushKey(SDLK_APPLICATION, SDL_SCANCODE_APPLICATION, KMOD_NONE); // no code: not delivered
     PushKey(SDLK_z, SDL_SCANCODE_Z, KMOD_LSHIFT | KMOD_RCTRL);
     PushQuit();
-    EXPECT_EQ(loop_.Run(form_), 0);
+    // No ticks are running (a replay that has ended): the loop waits for events all the same.
+    EXPECT_EQ(loop_.Run(game_), 0);
     const std::vector<KeyCall> expected{{0x0D, true, false, false},
                                         {0x0D, true, false, false},
                                         {0x68, false, false, false},
                                         {0x68, false, false, false},
                                         {0x5A, false, true, true}};
-    EXPECT_EQ(form_.keys, expected);
-    EXPECT_TRUE(errors_.messages.empty());
+    EXPECT_EQ(game_.keys, expected);
 }
 
 TEST_F(LoopOnDummyVideo, AClickIsALeftPressAndReleaseOverTheWindow) {
@@ -113,22 +124,22 @@ TEST_F(LoopOnDummyVideo, AClickIsALeftPressAndReleaseOverTheWindow) {
     PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 0, 0);
     PushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 639, 479); // click 2
     PushQuit();
-    EXPECT_EQ(loop_.Run(form_), 0);
-    EXPECT_EQ(form_.clicks, 2);
+    EXPECT_EQ(loop_.Run(game_), 0);
+    EXPECT_EQ(game_.clicks, 2);
 }
 
-TEST_F(LoopOnDummyVideo, TicksRunWhileTheTimerIsOnAndStopWhenItIsTurnedOff) {
+TEST_F(LoopOnDummyVideo, TicksRunWhileTheScheduleRunsAndStopWhenItStops) {
     int ticks = 0;
-    form_.timer.SetInterval(2);
-    form_.timer.SetOnTimer([&] {
+    game_.Restart(2);
+    game_.onTick = [&] {
         if (++ticks == 5) {
-            // Game over: the timer goes off and the player closes the window later.
-            form_.timer.SetEnabled(false);
+            // A replay at its end: no more ticks, and the player closes the window later.
+            game_.schedule.Running = false;
             SDL_AddTimer(30, [](Uint32, void*) -> Uint32 { PushQuit(); return 0; }, nullptr);
         }
-    });
-    form_.timer.SetEnabled(true);
-    EXPECT_EQ(loop_.Run(form_), 0);
+    };
+    game_.schedule.Running = true;
+    EXPECT_EQ(loop_.Run(game_), 0);
     EXPECT_EQ(ticks, 5);
 }
 
@@ -136,14 +147,13 @@ TEST_F(LoopOnDummyVideo, ChangingTheIntervalRestartsThePeriodFromTheChange) {
     // The game's start-up tick (1 ms) switches to the frame interval; the next tick must then
     // wait a whole new interval, not follow the old 1 ms schedule.
     std::vector<std::uint64_t> at;
-    form_.timer.SetInterval(1);
-    form_.timer.SetOnTimer([&] {
+    game_.schedule = TTickSchedule{.Running = true, .Interval = 1};
+    game_.onTick = [&] {
         at.push_back(SDL_GetTicks64());
-        if (at.size() == 1) form_.timer.SetInterval(60);
+        if (at.size() == 1) game_.Restart(60);
         if (at.size() == 3) PushQuit();
-    });
-    form_.timer.SetEnabled(true);
-    EXPECT_EQ(loop_.Run(form_), 0);
+    };
+    EXPECT_EQ(loop_.Run(game_), 0);
     ASSERT_EQ(at.size(), 3u);
     // Ticks never come early; on a busy machine one may come late, and the fixed schedule then
     // brings the next one sooner after it, so measure both from the change.
@@ -151,26 +161,23 @@ TEST_F(LoopOnDummyVideo, ChangingTheIntervalRestartsThePeriodFromTheChange) {
     EXPECT_GE(at[2] - at[0], 120u);
 }
 
-TEST_F(LoopOnDummyVideo, ErrorsFromTicksAndHandlersAreReportedAndTheLoopGoesOn) {
+TEST_F(LoopOnDummyVideo, WhatCameDuringATickIsHandedOverBeforeTheNextTick) {
+    // The game queues keys and clicks for its next tick, so every one that came before a tick
+    // must reach it before that tick, and in the order they came.
     int ticks = 0;
-    form_.throwOnKey = true;
-    form_.timer.SetInterval(1);
-    form_.timer.SetOnTimer([&] {
+    game_.schedule = TTickSchedule{.Running = true, .Interval = 5};
+    game_.onTick = [&] {
         ++ticks;
-        if (ticks <= 2) throw std::runtime_error("tick " + std::to_string(ticks) + " failed");
-        if (ticks == 3) {
-            PushKey(SDLK_LEFT, SDL_SCANCODE_LEFT, KMOD_NONE);
-            PushKey(SDLK_RIGHT, SDL_SCANCODE_RIGHT, KMOD_NONE);
+        if (ticks == 1) {
+            PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 10);
+            PushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 10, 10);
+            PushKey(SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT);
         }
-        if (ticks == 4) PushQuit();
-    });
-    form_.timer.SetEnabled(true);
-    EXPECT_EQ(loop_.Run(form_), 0);
-    EXPECT_EQ(ticks, 4);
-    EXPECT_EQ(form_.keys.size(), 2u);
-    const std::vector<std::string> expected{"tick 1 failed", "tick 2 failed", "key handler failed",
-                                            "key handler failed"};
-    EXPECT_EQ(errors_.messages, expected);
+        if (ticks == 3) PushQuit();
+    };
+    EXPECT_EQ(loop_.Run(game_), 0);
+    const std::vector<std::string> expected{"tick", "click", "key", "tick", "tick"};
+    EXPECT_EQ(game_.calls, expected);
 }
 
 TEST_F(LoopOnDummyVideo, ClosingTheWindowEndsTheLoop) {
@@ -179,10 +186,8 @@ TEST_F(LoopOnDummyVideo, ClosingTheWindowEndsTheLoop) {
     close.window.event = SDL_WINDOWEVENT_CLOSE;
     close.window.windowID = SDL_GetWindowID(display_.Window());
     Push(close);
-    form_.timer.SetInterval(25);
-    form_.timer.SetOnTimer([] {});
-    form_.timer.SetEnabled(true);
-    EXPECT_EQ(loop_.Run(form_), 0);
+    game_.schedule = TTickSchedule{.Running = true, .Interval = 25};
+    EXPECT_EQ(loop_.Run(game_), 0);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "SoakRun.h"
 
+#include "game/DeviceSource.h"
+#include "game/GameRunner.h"
 #include "game/Unit1.h"
 #include "platform/Input.h"
 #include "platform/NullPlatform.h"
@@ -64,7 +66,7 @@ void NewHeldKeys(TSoakRandom& random, TestKeyboard& keyboard) {
     }
 }
 
-void MovePointer(TSoakRandom& random, TForm1& form, TestPointer& pointer) {
+void MovePointer(TSoakRandom& random, const TForm1& form, TestPointer& pointer) {
     if (form.Ghosts.Count() > 0 && random.OneIn(2)) {
         // Onto a ghost: the aim square is 20 to 30 pixels into the crosshair's picture.
         const TSprite& ghost = form.Ghosts[random.Below(form.Ghosts.Count())];
@@ -74,6 +76,79 @@ void MovePointer(TSoakRandom& random, TForm1& form, TestPointer& pointer) {
         pointer.pos = TPoint{random.Below(680) - 20, random.Below(520) - 20};
     }
 }
+
+// The random player, as a source of tick input: before each tick it may change the held keys,
+// move the pointer and click, and after a game over it waits a moment and presses Alt+Enter.
+// Its keys and pointer are devices the game reads through its own key table, so every steering
+// key gets pressed. As a sink it counts what the ticks did.
+class TRandomPlayer final : public ITickSource, public ITickSink {
+public:
+    TRandomPlayer(const TSoakOptions& options, TForm1& form, TSoakResult& result)
+        : options_(options), form_(form), result_(result), random_(options.Seed ^ 0x5EED5EED5EED5EEDull),
+          devices_(keyboard_, pointer_, form.DXInput1) {}
+
+    [[nodiscard]] bool InputFor(std::int64_t tick, TTickInput& input) override {
+        stepRuns_ = form_.MainGameTimer.Enabled();
+        clicked_ = false;
+        shotsBefore_ = form_.ShotsLeft;
+        if (!stepRuns_) {
+            // A game over: look at it for a moment, then carry on...
+            if (waitBeforeGoingOn_ < 0) waitBeforeGoingOn_ = random_.Below(20);
+            if (waitBeforeGoingOn_-- == 0) {
+                // and run some other way: standing still the ghost would catch the runner at once.
+                NewHeldKeys(random_, keyboard_);
+                AltEnter();
+                stepRuns_ = true;
+            }
+        } else {
+            if (random_.OneIn(25)) NewHeldKeys(random_, keyboard_);
+            if (random_.OneIn(8)) MovePointer(random_, form_, pointer_);
+            if (random_.OneIn(40)) {
+                devices_.Queue(TTickAction::Click);
+                ++result_.Clicks;
+                clicked_ = true;
+            }
+            // Now and then the player switches between window and full screen mid-game.
+            if (random_.OneIn(20'000)) AltEnter();
+        }
+        return devices_.InputFor(tick, input);
+    }
+
+    void TickDone(std::int64_t, const TForm1& form) override {
+        // Only game steps count; the ticks a game over stands still do not.
+        if (!stepRuns_) return;
+        ++result_.Ticks;
+        // A shot spends one; a snowball present picked up in the same tick would hide it.
+        if (clicked_ && form.ShotsLeft < shotsBefore_) ++result_.ShotsFired;
+        if (!form.MainGameTimer.Enabled()) {
+            ++result_.GameOvers;
+            waitBeforeGoingOn_ = -1;
+        }
+        if (result_.Ticks == options_.MarkTick) {
+            result_.RssAtMark = ResidentBytes();
+            result_.HeapAtMark = HeapInUseBytes();
+            result_.GhostsAtMark = form.Ghosts.Count();
+        }
+    }
+
+private:
+    void AltEnter() {
+        devices_.Queue(TTickAction::AltEnter);
+        ++result_.DisplayToggles;
+    }
+
+    const TSoakOptions& options_;
+    const TForm1& form_;
+    TSoakResult& result_;
+    TSoakRandom random_;
+    TestKeyboard keyboard_;
+    TestPointer pointer_;
+    TDeviceSource devices_;
+    std::int32_t waitBeforeGoingOn_ = -1; // ticks left before Alt+Enter, -1 while playing
+    bool stepRuns_ = false;
+    bool clicked_ = false;
+    std::int32_t shotsBefore_ = 0;
+};
 
 } // namespace
 
@@ -99,61 +174,23 @@ std::int64_t HeapInUseBytes() {
 TSoakResult RunSoak(const TSoakOptions& options) {
     NullDisplayBackend display;
     display.keepPages = false;
-    TestKeyboard keyboard;
-    TestPointer pointer;
     TCountingErrorSink errors;
     std::unique_ptr<ITextRenderer> text;
 #if YR_SOAK_TTF
     if (options.RealText) text = std::make_unique<sdl::TtfTextRenderer>();
 #endif
     // The level folder is where the game starts and its data folder.
-    TFormServices services{display, keyboard, pointer, text.get(), errors, options.Seed, ","};
+    TFormServices services{display, text.get(), errors, options.Seed, ","};
     services.StartDir = options.LevelDir;
     services.DataDir = options.LevelDir;
     TForm1 form(std::move(services));
     form.FormCreate();
 
-    TSoakRandom random(options.Seed ^ 0x5EED5EED5EED5EEDull);
     TSoakResult result;
-    std::int32_t waitBeforeGoingOn = -1; // ticks left before Alt+Enter, -1 while playing
-    const auto altEnter = [&] {
-        form.KeyDown(vk::Return, TShiftState{.Alt = true});
-        ++result.DisplayToggles;
-    };
-    while (result.Ticks < options.Ticks) {
-        if (!form.MainGameTimer.Enabled()) {
-            // A game over: look at it for a moment, then carry on...
-            if (waitBeforeGoingOn < 0) waitBeforeGoingOn = random.Below(20);
-            if (waitBeforeGoingOn-- == 0) {
-                // and run some other way: standing still the ghost would catch the runner at once.
-                NewHeldKeys(random, keyboard);
-                altEnter();
-            }
-            continue;
-        }
-        if (random.OneIn(25)) NewHeldKeys(random, keyboard);
-        if (random.OneIn(8)) MovePointer(random, form, pointer);
-        if (random.OneIn(40)) {
-            const std::int32_t shotsBefore = form.ShotsLeft;
-            form.Click();
-            ++result.Clicks;
-            if (form.ShotsLeft < shotsBefore) ++result.ShotsFired;
-        }
-        // Now and then the player switches between window and full screen mid-game.
-        if (random.OneIn(20'000)) altEnter();
-
-        form.MainGameTimer.Fire();
-        ++result.Ticks;
-        if (!form.MainGameTimer.Enabled()) {
-            ++result.GameOvers;
-            waitBeforeGoingOn = -1;
-        }
-        if (result.Ticks == options.MarkTick) {
-            result.RssAtMark = ResidentBytes();
-            result.HeapAtMark = HeapInUseBytes();
-            result.GhostsAtMark = form.Ghosts.Count();
-        }
-    }
+    TGameRunner runner(form);
+    TRandomPlayer player(options, form, result);
+    runner.AddSink(player);
+    while (result.Ticks < options.Ticks) (void)runner.Tick(player);
     result.RssAtEnd = ResidentBytes();
     result.HeapAtEnd = HeapInUseBytes();
     result.GhostsAtEnd = form.Ghosts.Count();

@@ -1,5 +1,9 @@
 #pragma once
-// A whole game on null platform services that a test drives tick by tick.
+// A whole game on null platform services that a test drives tick by tick, the way the window
+// does: the test's keyboard and pointer are read at the start of each tick, and clicks and
+// Alt+Enter queued between ticks reach the game at the next one.
+#include "game/DeviceSource.h"
+#include "game/GameRunner.h"
 #include "game/Unit1.h"
 #include "platform/NullPlatform.h"
 #include "support/LevelDir.h"
@@ -9,7 +13,6 @@
 
 namespace yr::test {
 
-// A whole game on null services.
 struct GameRig {
     NullDisplayBackend display;
     TestKeyboard keyboard;
@@ -17,12 +20,16 @@ struct GameRig {
     RecordingTextRenderer text;
     CollectingErrorSink errors;
     std::unique_ptr<TForm1> form;
+    std::unique_ptr<TGameRunner> runner;
+    std::unique_ptr<TDeviceSource> devices;
 
     // Builds and creates the form with a fixed seed, started in the current directory, which is
     // its data folder too; FormCreate's errors propagate.
     TForm1& Create(std::uint64_t seed = 1, std::string separator = ",");
-    // Runs n timer ticks the way the message loop would (only while the timer is enabled).
+    // Runs n beats of the clock through the runner. Errors a tick raises are shown in `errors`.
     void Tick(int n = 1);
+    // A click or Alt+Enter for the next tick.
+    void Queue(TTickAction action) { devices->Queue(action); }
 };
 
 } // namespace yr::test
