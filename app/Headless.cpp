@@ -26,8 +26,8 @@ namespace {
 
 void Report(const std::string& message) { std::fprintf(stderr, "yulerunner: %s\n", Printable(message).c_str()); }
 
-// Everything read or opened before the game starts. Loading a sprite strip changes the current
-// directory, so every name the user gave is settled against the directory they ran us in first.
+// Everything read or opened before the game starts, every name the user gave taken from the
+// directory they ran us in.
 struct TPrepared {
     TInputEvents Events;
     std::uint64_t Seed = 0;

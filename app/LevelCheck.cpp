@@ -221,7 +221,7 @@ private:
     // The game draws places at random; a level where no place can ever come up would leave it
     // searching, so every place the draw can give is tried.
     void CheckFreePlace() {
-        TSprite player("", 0, 0, 10);
+        TSprite player;
         player.X = kPlayerStartX;
         player.Y = kPlayerStartY;
         const TRect keepOut = PlayerKeepOut(player);

@@ -60,8 +60,8 @@ int RunHeadlessMode(const TCommandLine& cl, const TGameFiles& files) {
 }
 
 int RunGame(const TCommandLine& cl, const TGameFiles& files) {
-    // Every file the options name is settled before the window opens (and before loading the
-    // level moves the current directory), so a wrong name never flashes a window.
+    // Every file the options name is settled before the window opens, so a wrong name never
+    // flashes a window.
     std::optional<TReplay> replay;
     std::unique_ptr<TReplayWriter> recorder;
     std::optional<std::uint64_t> seed = cl.Seed;

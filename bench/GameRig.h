@@ -43,8 +43,8 @@ private:
     std::unique_ptr<TGameRunner> runner_;
 };
 
-// The folder holding the game's level; a game made here leaves it the current and the program
-// directory.
+// The folder holding the game's level; a game made here starts in it and takes it for its data
+// folder.
 [[nodiscard]] const char* DataDir();
 
 } // namespace yr::bench

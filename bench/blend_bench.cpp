@@ -51,11 +51,12 @@ TSdlSurface ToSdl(const TBitmap& bitmap) {
 
 void BM_KeyedBlend(benchmark::State& state) {
     const auto level = static_cast<std::int32_t>(state.range(0));
-    if (!BlendTable.Built()) BuildBlendTable(10);
+    TBlendTable table;
+    BuildBlendTable(table, 10);
     const TSpriteAndGround& p = Pictures();
     TBitmap target = p.Ground;
     for (auto _ : state) {
-        KeyedBlend(target, p.Sprite, target, level, KeyColour);
+        KeyedBlend(table, target, p.Sprite, target, level, KeyColour);
         benchmark::DoNotOptimize(target.Bytes().data());
         benchmark::ClobberMemory();
     }

@@ -33,8 +33,8 @@ yr::TBitmap Pattern(std::int32_t w, std::int32_t h, std::uint8_t seed) {
     return b;
 }
 
-// The scratch level: made once per process, the current directory and the program directory
-// from then on (a ghost strip's loading moves the current directory to the program's).
+// The scratch level: made once per process; every run starts its lookups in it and takes it for
+// the data folder.
 class TScratchLevel {
 public:
     TScratchLevel() {
@@ -46,8 +46,6 @@ public:
         pictures_ = {Pattern(8, 6, 40)};
         const char* names[] = {"Maze.bmp"};
         for (std::size_t i = 0; i < pictures_.size(); ++i) yr::WriteBmp24(pictures_[i], (dir_ / names[i]).string());
-        fs::current_path(dir_);
-        yr::OverrideProgramDirectory(dir_.string());
         mapPath_ = (dir_ / "Map.map").string();
     }
     ~TScratchLevel() {
@@ -73,6 +71,8 @@ public:
         if (!written) std::abort(); // the harness itself failed; nothing below would mean anything
     }
 
+    [[nodiscard]] yr::TFileLookup Lookup() const { return yr::TFileLookup(dir_.string(), dir_.string()); }
+
     // Any level picture loaded can only be one of ours, read back unchanged.
     [[nodiscard]] bool IsOurPicture(const yr::TBitmap& b) const {
         return std::find(pictures_.begin(), pictures_.end(), b) != pictures_.end();
@@ -94,9 +94,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const TScratchLevel level;
     level.WriteMap(data, size);
 
+    yr::TGameContext game(level.Lookup());
     yr::TSprites ghosts;
     try {
-        const yr::TMap map("Map.map", ghosts);
+        const yr::TMap map(game, "Map.map", ghosts);
         // A level that loads is whole: both pictures are the one it names, every wall counted.
         Check(map.Loaded());
         Check(level.IsOurPicture(map.Background));

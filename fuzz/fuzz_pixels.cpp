@@ -2,8 +2,9 @@
 // fast paths; here each is checked against its plain definition on pictures, places, levels and
 // key colours made from the input. Any difference stops the fuzzer.
 //
-// Input: byte 0 picks the loop and the blend table's size; the next bytes give sizes, places
-// and the level; the rest are the pixels, repeated as needed.
+// Input: byte 0 picks the loop and the blend table's size; the next bytes give sizes, places,
+// the level and whether the blend goes through views onto parts of bigger pictures; the rest are
+// the pixels, repeated as needed.
 #include "fx/GraphicFX.h"
 #include "platform/Bitmap.h"
 #include "platform/Surface.h"
@@ -59,13 +60,32 @@ yr::TBitmap Picture(TReader& in, std::int32_t w, std::int32_t h, std::int32_t ke
     return b;
 }
 
-void CheckBlend(TReader& in, std::uint8_t head) {
-    // Mostly the game's ten levels; now and then another size, which the fast path must either
-    // match or leave alone.
-    constexpr std::array<std::int32_t, 8> kTableSizes{10, 10, 10, 10, 2, 3, 7, 16};
-    const std::int32_t levels = kTableSizes[(head >> 1) & 7];
-    if (yr::BlendTable.Levels != levels) yr::BuildBlendTable(levels);
+// The tables an input can choose: mostly the game's ten levels, now and then another size, which
+// the fast path must either match or leave alone. Built once; a build costs more than many runs.
+constexpr std::array<std::int32_t, 5> kTableLevels{10, 2, 3, 7, 16};
+constexpr std::array<std::size_t, 8> kTableChoice{0, 0, 0, 0, 1, 2, 3, 4};
 
+const yr::TBlendTable& Table(std::uint8_t head) {
+    static const std::array<yr::TBlendTable, kTableLevels.size()> tables = [] {
+        std::array<yr::TBlendTable, kTableLevels.size()> built;
+        for (std::size_t i = 0; i < built.size(); ++i) yr::BuildBlendTable(built[i], kTableLevels[i]);
+        return built;
+    }();
+    return tables[kTableChoice[(head >> 1) & 7]];
+}
+
+// `inner` placed at (x, y) in a bigger picture of `in`'s bytes, `right` and `below` pixels wider
+// and taller than it needs, so a view of it has a stride longer than its rows.
+yr::TBitmap Surround(TReader& in, const yr::TBitmap& inner, std::int32_t x, std::int32_t y, std::int32_t right,
+                     std::int32_t below, yr::TRGB key) {
+    yr::TBitmap outer = Picture(in, inner.Width() + x + right, inner.Height() + y + below, 0, key);
+    yr::TCanvas(outer).CopyRect(yr::Rect(x, y, x + inner.Width(), y + inner.Height()), inner,
+                                yr::Rect(0, 0, inner.Width(), inner.Height()));
+    return outer;
+}
+
+void CheckBlend(TReader& in, std::uint8_t head) {
+    const yr::TBlendTable& table = Table(head);
     const std::int32_t sw = 1 + in.Byte() % 48;
     const std::int32_t sh = 1 + in.Byte() % 48;
     const std::int32_t bw = 1 + in.Byte() % 48;
@@ -74,6 +94,8 @@ void CheckBlend(TReader& in, std::uint8_t head) {
     const std::uint8_t shape = in.Byte();
     const bool inPlace = (shape & 1) != 0;
     const std::int32_t keyEvery = (shape >> 1) % 8;
+    // Through views onto parts of bigger pictures, as a sprite is drawn straight into the frame.
+    const bool framed = (shape & 0x10) != 0;
     yr::TRGB key = yr::KeyColour;
     if ((shape & 0x80) != 0) {
         const std::uint8_t r = in.Byte();
@@ -87,13 +109,33 @@ void CheckBlend(TReader& in, std::uint8_t head) {
     const std::int32_t th = 1 + in.Byte() % 48;
     yr::TBitmap target = inPlace ? back : Picture(in, tw, th, 0, key);
     const yr::TBitmap before = target;
-    if (inPlace) {
-        yr::KeyedBlend(target, sprite, target, level, key);
+    if (framed) {
+        const std::int32_t x = in.Byte() % 9;
+        const std::int32_t y = in.Byte() % 9;
+        const std::int32_t right = in.Byte() % 5;
+        const std::int32_t below = in.Byte() % 5;
+        const yr::TRect place = yr::Rect(x, y, x + target.Width(), y + target.Height());
+        yr::TBitmap frame = Surround(in, target, x, y, right, below, key);
+        const yr::TBitmap frameBefore = frame;
+        const yr::TBitmap spriteFrame = Surround(in, sprite, right, below, x, y, key);
+        const yr::TConstBitmapView spriteView =
+            spriteFrame.View().Part(yr::Rect(right, below, right + sprite.Width(), below + sprite.Height()));
+        const yr::TBitmapView targetView = frame.View().Part(place);
+        yr::KeyedBlend(table, inPlace ? yr::TConstBitmapView(targetView) : back.View(), spriteView, targetView, level,
+                       key);
+        // Nothing outside the view is touched; inside, it is what the whole bitmaps give below.
+        for (std::int32_t fy = 0; fy < frame.Height(); ++fy)
+            for (std::int32_t fx = 0; fx < frame.Width(); ++fx)
+                if (fx < place.Left || fy < place.Top || fx >= place.Right || fy >= place.Bottom)
+                    Check(frame.Pixel(fx, fy) == frameBefore.Pixel(fx, fy));
+        yr::TCanvas(target).CopyRect(yr::Rect(0, 0, target.Width(), target.Height()), frame, place);
+    } else if (inPlace) {
+        yr::KeyedBlend(table, target, sprite, target, level, key);
     } else {
-        yr::KeyedBlend(back, sprite, target, level, key);
+        yr::KeyedBlend(table, back, sprite, target, level, key);
     }
 
-    const std::int32_t l = std::clamp(level, 0, yr::BlendTable.Levels);
+    const std::int32_t l = std::clamp(level, 0, table.Levels());
     const std::int32_t w = std::min({sw, bw, target.Width()});
     const std::int32_t h = std::min({sh, bh, target.Height()});
     for (std::int32_t y = 0; y < target.Height(); ++y) {
@@ -107,10 +149,9 @@ void CheckBlend(TReader& in, std::uint8_t head) {
             const yr::TColor24 b = back.Pixel(x, y);
             yr::TColor24 want = b;
             if (l > 0 && !(s.R == key.R && s.G == key.G && s.B == key.B)) {
-                want = l == yr::BlendTable.Levels
-                           ? s
-                           : yr::TColor24{yr::BlendTable.At(l, s.R, b.R), yr::BlendTable.At(l, s.G, b.G),
-                                          yr::BlendTable.At(l, s.B, b.B)};
+                want = l == table.Levels() ? s
+                                           : yr::TColor24{table.At(l, s.R, b.R), table.At(l, s.G, b.G),
+                                                          table.At(l, s.B, b.B)};
             }
             Check(got == want);
         }

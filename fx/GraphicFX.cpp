@@ -11,43 +11,31 @@
 
 namespace yr {
 
-TBlendTable BlendTable;
-
 namespace {
 
 // Every entry of the table is nearbyint(n / L) for n = i*s + (L-i)*b, which integer arithmetic
 // gets exactly: q = (n + L/2) / L, the division done as a multiply by ceil(65536 / L) and a
-// shift, one less for a tie (even L) when q is odd. Sixteen-bit lanes hold all of it, so the
-// sprite rows below can mix sixteen channels at once. The table stays the definition:
-// BuildBlendTable checks this against every entry and KeyedBlend uses it only for a table it
+// shift, one less for a tie (even L) when q is odd. The table stays the definition:
+// BuildBlendTable checks this against every entry, and KeyedBlend uses it only for a table it
 // matched.
-struct TBlendMath {
-    std::int32_t Levels = 0;
-    const std::uint8_t* Entries = nullptr; // the table it was checked against
-    std::uint32_t Multiplier = 0;
-    std::uint32_t Half = 0;
-    std::uint32_t TieMask = 0; // 1 for even L, where ties happen; 0 for odd L
-};
-
-TBlendMath g_math;
-
-inline std::uint32_t MathEntry(const TBlendMath& m, std::uint32_t level, std::uint32_t s, std::uint32_t b) {
-    const std::uint32_t n = level * s + (static_cast<std::uint32_t>(m.Levels) - level) * b + m.Half;
+inline std::uint32_t ArithmeticEntry(const TBlendArithmetic& m, std::uint32_t levels, std::uint32_t level,
+                                     std::uint32_t s, std::uint32_t b) {
+    const std::uint32_t n = level * s + (levels - level) * b + m.Half;
     const std::uint32_t q = (n * m.Multiplier) >> 16;
-    return q - (static_cast<std::uint32_t>(n == q * static_cast<std::uint32_t>(m.Levels)) & q & m.TieMask);
+    return q - (static_cast<std::uint32_t>(n == q * levels) & q & m.TieMask);
 }
 
 } // namespace
 
-void BuildBlendTable(std::int32_t levels) {
+void BuildBlendTable(TBlendTable& BlendTable, std::int32_t levels) {
     levels = std::max(levels, 1);
-    BlendTable.Levels = levels;
-    BlendTable.Entries.assign(static_cast<std::size_t>(levels + 1) * 65536u, 0);
-    std::uint8_t* out = BlendTable.Entries.data();
+    BlendTable.levels_ = levels;
+    BlendTable.entries_.assign(static_cast<std::size_t>(levels + 1) * 65536u, 0);
+    std::uint8_t* out = BlendTable.entries_.data();
     const double divisor = levels;
+    const auto l = static_cast<std::uint32_t>(levels);
+    const TBlendArithmetic math{(65536u + l - 1) / l, l / 2, (l % 2 == 0) ? 1u : 0u};
     // Sixteen bits hold n only while 255 * L + L/2 does.
-    TBlendMath math{levels, nullptr, (65536u + static_cast<std::uint32_t>(levels) - 1) / static_cast<std::uint32_t>(levels),
-                    static_cast<std::uint32_t>(levels / 2), (levels % 2 == 0) ? 1u : 0u};
     bool mathMatches = levels <= 255;
     for (std::int32_t i = 0; i <= levels; ++i) {
         for (std::int32_t s = 0; s < 256; ++s) {
@@ -55,14 +43,15 @@ void BuildBlendTable(std::int32_t levels) {
                 // nearbyint rounds in the current mode, which is to nearest with ties to even.
                 const double value = static_cast<double>(i * s + (levels - i) * b) / divisor;
                 *out = static_cast<std::uint8_t>(std::nearbyint(value));
-                mathMatches = mathMatches && MathEntry(math, static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(s),
-                                                       static_cast<std::uint32_t>(b)) == *out;
+                mathMatches = mathMatches && ArithmeticEntry(math, l, static_cast<std::uint32_t>(i),
+                                                             static_cast<std::uint32_t>(s),
+                                                             static_cast<std::uint32_t>(b)) == *out;
                 ++out;
             }
         }
     }
-    math.Entries = mathMatches ? BlendTable.Entries.data() : nullptr;
-    g_math = math;
+    BlendTable.arithmetic_ = math;
+    BlendTable.arithmeticMatches_ = mathMatches;
 }
 
 namespace {
@@ -111,7 +100,7 @@ struct TMixConstants {
     __m256i Level, Rest, Half, Multiplier, Levels, TieMask;
 };
 
-// TBlendMath on sixteen channels held in 16-bit lanes.
+// TBlendArithmetic on sixteen channels held in 16-bit lanes.
 __attribute__((target("avx2"), always_inline)) inline __m256i Mix(const TMixConstants& c, __m256i s, __m256i b) {
     const __m256i n = _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(s, c.Level), _mm256_mullo_epi16(b, c.Rest)),
                                        c.Half);
@@ -122,7 +111,7 @@ __attribute__((target("avx2"), always_inline)) inline __m256i Mix(const TMixCons
 }
 
 // Eight pixels at a time: each widened to a 32-bit lane (blue, green, red, 0) for the key test,
-// its channels mixed in 16-bit lanes by TBlendMath, then packed back to 24 bits. Every load and
+// its channels mixed in 16-bit lanes by TBlendArithmetic, then packed back to 24 bits. Every load and
 // store stays inside the eight pixels' 24 bytes, so back and target may be the same row.
 // Returns how many pixels it did; the caller finishes the row.
 __attribute__((target("avx2"))) std::int32_t BlendRowAvx2(const TRowBlend& r, const std::uint8_t* s,
@@ -181,28 +170,28 @@ bool Overlap(const std::uint8_t* a, const std::uint8_t* b, std::size_t n) {
 
 } // namespace
 
-void KeyedBlend(const TBitmap& back, const TBitmap& sprite, TBitmap& target, std::int32_t level, TRGB key) {
-    if (!BlendTable.Built()) BuildBlendTable(10);
-    level = std::clamp(level, 0, BlendTable.Levels);
-    const std::int32_t width = std::min({sprite.Width(), back.Width(), target.Width()});
-    const std::int32_t height = std::min({sprite.Height(), back.Height(), target.Height()});
+void KeyedBlend(const TBlendTable& table, TConstBitmapView back, TConstBitmapView sprite, TBitmapView target,
+                std::int32_t level, TRGB key) {
+    level = std::clamp(level, 0, table.Levels());
+    const std::int32_t width = std::min({sprite.Width, back.Width, target.Width});
+    const std::int32_t height = std::min({sprite.Height, back.Height, target.Height});
     if (width <= 0 || height <= 0) return;
-    const std::uint8_t* plane = BlendTable.Plane(level);
-    const bool opaque = level == BlendTable.Levels;
+    const bool opaque = level == table.Levels();
     const bool invisible = level == 0;
 #if YR_BLEND_AVX2
     // The arithmetic stands in for the table only where it was checked against this table.
-    const bool mathReady = g_math.Entries != nullptr && g_math.Entries == BlendTable.Entries.data() &&
-                           g_math.Levels == BlendTable.Levels;
-    const bool fast = CpuHasAvx2() && (opaque || mathReady);
+    const TBlendArithmetic* math = table.Arithmetic();
+    const bool fast = !invisible && CpuHasAvx2() && (opaque || math != nullptr);
+    const TBlendArithmetic none{};
+    const TBlendArithmetic& m = math != nullptr ? *math : none;
     const TRowBlend rowBlend{static_cast<std::uint32_t>(key.B) | (static_cast<std::uint32_t>(key.G) << 8) |
                                  (static_cast<std::uint32_t>(key.R) << 16),
                              static_cast<std::uint16_t>(level),
-                             static_cast<std::uint16_t>(g_math.Levels - level),
-                             static_cast<std::uint16_t>(g_math.Half),
-                             static_cast<std::uint16_t>(g_math.Multiplier),
-                             static_cast<std::uint16_t>(g_math.Levels),
-                             static_cast<std::uint16_t>(g_math.TieMask),
+                             static_cast<std::uint16_t>(table.Levels() - level),
+                             static_cast<std::uint16_t>(m.Half),
+                             static_cast<std::uint16_t>(m.Multiplier),
+                             static_cast<std::uint16_t>(table.Levels()),
+                             static_cast<std::uint16_t>(m.TieMask),
                              opaque};
 #endif
     const auto rowBytes = static_cast<std::size_t>(width) * 3;
@@ -211,7 +200,7 @@ void KeyedBlend(const TBitmap& back, const TBitmap& sprite, TBitmap& target, std
         const std::uint8_t* s = sprite.ScanLine(y);
         std::uint8_t* t = target.ScanLine(y);
         if (invisible) {
-            if (t != b) std::memcpy(t, b, rowBytes);
+            if (t != b) std::memmove(t, b, rowBytes);
             continue;
         }
         std::int32_t done = 0;
@@ -221,8 +210,13 @@ void KeyedBlend(const TBitmap& back, const TBitmap& sprite, TBitmap& target, std
         if (fast && !Overlap(s, t, rowBytes) && (t == b || !Overlap(b, t, rowBytes)))
             done = BlendRowAvx2(rowBlend, s, b, t, width);
 #endif
-        BlendRowByTable(plane, opaque, key, s + 3 * done, b + 3 * done, t + 3 * done, width - done);
+        BlendRowByTable(table.Plane(level), opaque, key, s + 3 * done, b + 3 * done, t + 3 * done, width - done);
     }
+}
+
+void KeyedBlend(const TBlendTable& table, const TBitmap& back, const TBitmap& sprite, TBitmap& target,
+                std::int32_t level, TRGB key) {
+    KeyedBlend(table, back.View(), sprite.View(), target.View(), level, key);
 }
 
 void KeyedInvert(TBitmap& bitmap, TRGB key) {

@@ -1,5 +1,4 @@
 #include "game/Unit1.h"
-#include "platform/Random.h"
 
 namespace yr {
 
@@ -10,7 +9,7 @@ void TForm1::UpdateCrosshair(TSprite& crosshair) {
         crosshair.Y = MousePos.Y;
     }
     (void)CheckForAim();
-    crosshair.Draw(TheMap->FrameBitmap);
+    crosshair.Draw(Game.BlendTable, TheMap->FrameBitmap);
 }
 
 std::int32_t TForm1::CheckForAim() {
@@ -52,7 +51,7 @@ void TForm1::DXDraw1Click() {
     ghost.Frozen = true;
     ghost.FreezeTicks = 302 - 30 * ghost.Speed;
     ghost.Speed = (10 - ghost.Level) / 2 + 2;
-    ghost.Direction = static_cast<std::uint8_t>(Random(4) + 1);
+    ghost.Direction = static_cast<std::uint8_t>(Game.Random(4) + 1);
     if (ghost.Speed > 5) {
         const TSprite& player = Player();
         if (player.X > ghost.X + 80)

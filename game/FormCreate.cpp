@@ -1,13 +1,13 @@
 #include "fx/GraphicFX.h"
 #include "game/Unit1.h"
 #include "platform/Errors.h"
-#include "platform/Files.h"
 #include "platform/Random.h"
 
 namespace yr {
 
 TForm1::TForm1(TFormServices services)
-    : DXDraw1(services.Display, services.Text), services_(std::move(services)) {
+    : DXDraw1(services.Display, services.Text), Game(TFileLookup(services.StartDir, services.DataDir)),
+      services_(std::move(services)) {
     // The stored settings: the first tick comes after 1 ms and starts the frame clock.
     MainGameTimer.SetInterval(1);
     MainGameTimer.SetOnTimer([this] { StartTimerTimer(); });
@@ -17,21 +17,20 @@ TForm1::TForm1(TFormServices services)
 }
 
 void TForm1::FormCreate() {
-    if (!services_.DataDir.empty()) OverrideProgramDirectory(services_.DataDir);
-    if (!services_.StartDir.empty()) SetCurrentDir(services_.StartDir);
-    RandSeed(services_.Seed ? *services_.Seed : ClockSeed());
+    Game.RandSeed(services_.Seed ? *services_.Seed : ClockSeed());
     DXDraw1.Initialize(Settings);
     Ghosts = TSprites();
     services_.Display.HideCursor();
     ThePowerUp = TPowerUp();
-    TheMap = std::make_unique<TMap>(services_.LevelFile, Ghosts);
+    TheMap = std::make_unique<TMap>(Game, services_.LevelFile, Ghosts);
     if (!TheMap->Loaded())
-        throw EPlatformError("cannot find the level file \"" + services_.LevelFile + "\" in " + GetCurrentDir());
-    BuildBlendTable(10);
+        throw EPlatformError("cannot find the level file \"" + services_.LevelFile + "\" in " +
+                             Game.Files.CurrentDir());
+    BuildBlendTable(Game.BlendTable, 10);
     Actors = TSprites();
-    Actors.Add("Player.bmp", kPlayerStartX, kPlayerStartY, 10);
+    Actors.Add(Game, "Player.bmp", kPlayerStartX, kPlayerStartY, 10);
     Player().Speed = 5;
-    Actors.Add("CrossHairs.bmp", 0, 0, 10);
+    Actors.Add(Game, "CrossHairs.bmp", 0, 0, 10);
     Crosshair().Direction = 1;
     BlackFont();
     ShotsLeft = kStartShots;
@@ -41,7 +40,7 @@ void TForm1::FormCreate() {
 TPlayfield TForm1::Playfield() { return TPlayfield{TheMap->FrameBitmap, TheMap->Background, TheMap->Walls}; }
 
 TPresentWorld TForm1::PresentWorld() {
-    return TPresentWorld{*TheMap, Ghosts, Player(), Score, ShotsLeft, PresentsCollected};
+    return TPresentWorld{Game, *TheMap, Ghosts, Player(), Score, ShotsLeft, PresentsCollected};
 }
 
 } // namespace yr

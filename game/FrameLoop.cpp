@@ -24,7 +24,7 @@ void TForm1::MainGameTimerTimer() {
 
     Crosshair().Erase(frame, background);
     ThePowerUp.Erase(frame, background);
-    Player().MovePlayer(DXInput1, Ghosts, field, ThePowerUp.Spot());
+    Player().MovePlayer(Game, DXInput1, Ghosts, field, ThePowerUp.Spot());
     TPresentWorld world = PresentWorld();
     ThePowerUp.Update(world, frame, background);
     UpdateCrosshair(Crosshair());

@@ -1,6 +1,5 @@
 #include "game/Unit1.h"
 #include "platform/Convert.h"
-#include "platform/Random.h"
 
 namespace yr {
 
@@ -33,7 +32,7 @@ std::int32_t TForm1::CheckForHit() {
 
     MainGameTimer.SetEnabled(false);
     LargeFont();
-    GameOverMessage = std::string("Yulerunner has been ") + DeathVerbs[static_cast<std::size_t>(Random(7) + 1)] +
+    GameOverMessage = std::string("Yulerunner has been ") + DeathVerbs[static_cast<std::size_t>(Game.Random(7) + 1)] +
                       " by Ghost " + std::to_string(result);
     TSurface& surface = DXDraw1.Surface();
     surface.TextOut(5, 410, GameOverMessage);

@@ -56,6 +56,7 @@ public:
     TFormSettings Settings;
 
     // The game state.
+    TGameContext Game; // the generator, the blend table and the file lookup
     TSprites Ghosts;
     TSprites Actors;
     TPowerUp ThePowerUp;

@@ -1,6 +1,5 @@
 #include "level/TMapUnit.h"
 
-#include "platform/Files.h"
 #include "platform/TextFile.h"
 
 #include <algorithm>
@@ -24,9 +23,9 @@ std::int32_t OnFarField(std::int32_t position) {
 
 } // namespace
 
-TMap::TMap(const std::string& FileName, TSprites& ghosts) {
-    if (!FileExists(FileName)) return;
-    const std::vector<std::string> lines = ReadTextLines(FileName);
+TMap::TMap(TGameContext& game, const std::string& FileName, TSprites& ghosts) {
+    if (!game.Files.Exists(FileName)) return;
+    const std::vector<std::string> lines = ReadTextLines(game.Files, FileName);
     const TLevelDescription level = ParseLevel(lines);
 
     // Loading goes down the file and stops at the first thing it cannot use: a line's error is
@@ -39,13 +38,13 @@ TMap::TMap(const std::string& FileName, TSprites& ghosts) {
     std::int32_t lineNumber = 1;
     try {
         stopAt(1);
-        Background.LoadFromFile(lines[0]);
-        FrameBitmap.LoadFromFile(lines[0]);
+        Background.LoadFromFile(game.Files, lines[0]);
+        FrameBitmap.LoadFromFile(game.Files, lines[0]);
         loaded_ = true;
         for (const TLevelGhost& ghost : level.Ghosts) {
             stopAt(ghost.Line);
             lineNumber = ghost.Line;
-            ghosts.Add(ghost.Ghost.FileName, OnFarField(ghost.Ghost.X), OnFarField(ghost.Ghost.Y), 10);
+            ghosts.Add(game, ghost.Ghost.FileName, OnFarField(ghost.Ghost.X), OnFarField(ghost.Ghost.Y), 10);
         }
         stopAt(std::numeric_limits<std::int32_t>::max());
     } catch (const ELevelError&) {

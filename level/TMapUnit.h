@@ -29,9 +29,10 @@ private:
 
 class TMap {
 public:
-    // Reads the level file. A missing file gives an empty level. Anything else that goes wrong
-    // raises ELevelError at the offending line; ghosts added before it stay in `ghosts`.
-    TMap(const std::string& FileName, TSprites& ghosts);
+    // Reads the level file, finding it and its pictures through `game`, which also builds the
+    // ghosts. A missing file gives an empty level. Anything else that goes wrong raises
+    // ELevelError at the offending line; ghosts added before it stay in `ghosts`.
+    TMap(TGameContext& game, const std::string& FileName, TSprites& ghosts);
 
     std::vector<TRect> Walls;
     std::int32_t PresentsTotal = 0;

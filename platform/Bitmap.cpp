@@ -35,9 +35,13 @@ void TBitmap::Fill(TColor24 c) {
     }
 }
 
-void TBitmap::LoadFromFile(const std::string& fileName) {
-    const std::string path = ResolveFileName(fileName);
-    TBitmap loaded = ReadBmpFile(path, fileName);
+void TBitmap::LoadFromFile(const TFileLookup& files, const std::string& fileName) {
+    TakePixels(ReadBmpFile(files.Resolve(fileName), fileName));
+}
+
+void TBitmap::LoadFromFile(const std::string& fileName) { TakePixels(ReadBmpFile(ResolveFileName(fileName), fileName)); }
+
+void TBitmap::TakePixels(TBitmap&& loaded) {
     width_ = loaded.width_;
     height_ = loaded.height_;
     pixels_ = std::move(loaded.pixels_);

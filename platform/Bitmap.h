@@ -1,6 +1,8 @@
 #pragma once
 // A 24-bit bitmap held top row first, each pixel stored blue, green, red, and the canvas
 // operations the game performs on it.
+#include "platform/BitmapView.h"
+#include "platform/Files.h"
 #include "platform/Rect.h"
 
 #include <cstddef>
@@ -35,6 +37,8 @@ public:
     [[nodiscard]] const std::uint8_t* ScanLine(std::int32_t row) const {
         return pixels_.data() + row * Stride();
     }
+    [[nodiscard]] TBitmapView View() { return TBitmapView(pixels_.data(), width_, height_, Stride()); }
+    [[nodiscard]] TConstBitmapView View() const { return TConstBitmapView(pixels_.data(), width_, height_, Stride()); }
     [[nodiscard]] std::span<std::uint8_t> Bytes() { return pixels_; }
     [[nodiscard]] std::span<const std::uint8_t> Bytes() const { return pixels_; }
 
@@ -42,8 +46,10 @@ public:
     void SetPixel(std::int32_t x, std::int32_t y, TColor24 c);
     void Fill(TColor24 c);
 
-    // Loads a Windows BMP file, converted to 24 bits. Raises EPlatformError naming the file
-    // when it is missing or not a valid bitmap.
+    // Loads the Windows BMP file `files` finds under `fileName`, converted to 24 bits. Raises
+    // EPlatformError naming the file as given when it is missing or not a valid bitmap.
+    void LoadFromFile(const TFileLookup& files, const std::string& fileName);
+    // The same, with `fileName` taken from the process's working directory.
     void LoadFromFile(const std::string& fileName);
 
     // Drawing this bitmap on a canvas leaves out pixels of TransparentColor while Transparent.
@@ -55,6 +61,9 @@ public:
     }
 
 private:
+    // Takes size and pixels from `loaded`; the transparency settings stay as they were.
+    void TakePixels(TBitmap&& loaded);
+
     std::int32_t width_ = 0;
     std::int32_t height_ = 0;
     std::vector<std::uint8_t> pixels_;

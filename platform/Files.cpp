@@ -24,17 +24,19 @@ bool Exists(const fs::path& p) {
     return fs::exists(p, ec);
 }
 
-} // namespace
-
-std::string ResolveFileName(const std::string& name) {
+// Resolves `name` from `base`; an empty base is the working directory, and the result then stays
+// relative as the name was.
+std::string ResolveIn(const fs::path& base, const std::string& name) {
     std::string normal = name;
     std::replace(normal.begin(), normal.end(), '\\', '/');
+    if (normal.empty()) return normal;
     const fs::path wanted(normal);
-    if (normal.empty() || Exists(wanted)) return normal;
+    const fs::path from = wanted.is_absolute() ? fs::path() : base;
+    if (Exists(from / wanted)) return (from / wanted).string();
 
     // Walk the name one component at a time, taking the exact entry where there is one and a
     // case-insensitive match where there is not.
-    fs::path built = wanted.is_absolute() ? wanted.root_path() : fs::path();
+    fs::path built = wanted.is_absolute() ? wanted.root_path() : from;
     for (const fs::path& part : wanted.relative_path()) {
         const std::string piece = part.string();
         fs::path candidate = built / part;
@@ -53,44 +55,56 @@ std::string ResolveFileName(const std::string& name) {
                 break;
             }
         }
-        if (!found) return normal;
+        if (!found) return (from / wanted).string();
     }
     return built.string();
 }
 
-bool FileExists(const std::string& name) {
-    const std::string path = ResolveFileName(name);
+bool IsRegularFile(const std::string& path) {
     std::error_code ec;
     return !path.empty() && fs::is_regular_file(path, ec);
 }
 
-namespace {
-std::string& ProgramDirectoryOverride() {
-    static std::string dir;
-    return dir;
+// `dir` made absolute against the working directory; `fallback` when it is empty.
+std::string AbsoluteDir(const std::string& dir, const std::string& fallback) {
+    if (dir.empty()) return fallback;
+    std::error_code ec;
+    const fs::path p = fs::absolute(dir, ec);
+    return ec ? dir : p.string();
 }
+
 } // namespace
 
-void OverrideProgramDirectory(const std::string& dir) { ProgramDirectoryOverride() = dir; }
+std::string ResolveFileName(const std::string& name) { return ResolveIn(fs::path(), name); }
+
+bool FileExists(const std::string& name) { return IsRegularFile(ResolveFileName(name)); }
 
 std::string ProgramDirectory() {
-    if (!ProgramDirectoryOverride().empty()) return ProgramDirectoryOverride();
     std::error_code ec;
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (ec) return GetCurrentDir();
     return exe.parent_path().string();
 }
 
-void SetCurrentDir(const std::string& dir) {
-    std::error_code ec;
-    fs::current_path(dir, ec);
-    if (ec) throw EPlatformError("cannot change to directory '" + dir + "': " + ec.message());
-}
-
 std::string GetCurrentDir() {
     std::error_code ec;
     const fs::path p = fs::current_path(ec);
     return ec ? std::string(".") : p.string();
+}
+
+TFileLookup::TFileLookup(const std::string& startDir, const std::string& dataDir)
+    : current_(AbsoluteDir(startDir, GetCurrentDir())), data_(AbsoluteDir(dataDir, ProgramDirectory())) {}
+
+std::string TFileLookup::Resolve(const std::string& name) const { return ResolveIn(current_, name); }
+
+bool TFileLookup::Exists(const std::string& name) const { return IsRegularFile(Resolve(name)); }
+
+void TFileLookup::EnterDataDir() {
+    std::error_code ec;
+    const fs::file_status status = fs::status(data_, ec);
+    if (!ec && !fs::is_directory(status)) ec = std::make_error_code(std::errc::not_a_directory);
+    if (ec) throw EPlatformError("cannot change to directory '" + data_ + "': " + ec.message());
+    current_ = data_;
 }
 
 } // namespace yr

@@ -1,21 +1,47 @@
 #pragma once
-// Files and directories as the game names them: relative names against the current directory,
-// a backslash as a path separator, and a case-insensitive fallback so a level written on a
-// system that ignores letter case still loads.
+// Files and directories as the game names them: relative names against a folder, a backslash as
+// a path separator, and a case-insensitive fallback so a level written on a system that ignores
+// letter case still loads.
 #include <string>
 
 namespace yr {
 
-// The path to open for `name`: the exact name when it exists, otherwise a case-insensitive
-// match found component by component, otherwise the name with separators normalised.
+// The path to open for `name`, relative to the process's working directory: the exact name when
+// it exists, otherwise a case-insensitive match found component by component, otherwise the
+// name with separators normalised. For tools and tests; the rules look up through TFileLookup.
 [[nodiscard]] std::string ResolveFileName(const std::string& name);
 [[nodiscard]] bool FileExists(const std::string& name);
-// The directory that holds the running executable, unless a test or a headless run has put
-// another in its place.
+// The directory that holds the running executable (the working directory where that cannot be
+// read).
 [[nodiscard]] std::string ProgramDirectory();
-void OverrideProgramDirectory(const std::string& dir); // empty: back to the executable's
-// Raises EPlatformError when the directory cannot be entered.
-void SetCurrentDir(const std::string& dir);
 [[nodiscard]] std::string GetCurrentDir();
+
+// Where a game looks its files up. Relative names are taken against the lookup's current folder,
+// which starts as the folder the game was started in and turns into the data folder (the
+// program's own, unless the caller chose another) once the rules say so. The process's working
+// directory is never changed; every name resolves to a full path. Absolute names stay as they are.
+class TFileLookup {
+public:
+    // Empty `startDir`: the process's working directory now. Empty `dataDir`: the folder of the
+    // running executable. Relative folders are made absolute against the working directory now.
+    TFileLookup(const std::string& startDir, const std::string& dataDir);
+
+    // The full path to open for `name`, found as ResolveFileName finds it but from CurrentDir().
+    // An empty name stays empty, so opening it fails.
+    [[nodiscard]] std::string Resolve(const std::string& name) const;
+    // True when `name` resolves to a regular file.
+    [[nodiscard]] bool Exists(const std::string& name) const;
+
+    // From now on relative names are looked up in the data folder. Raises EPlatformError when the
+    // data folder is not a directory, as entering it would have failed.
+    void EnterDataDir();
+
+    [[nodiscard]] const std::string& CurrentDir() const { return current_; }
+    [[nodiscard]] const std::string& DataDir() const { return data_; }
+
+private:
+    std::string current_;
+    std::string data_;
+};
 
 } // namespace yr

@@ -30,15 +30,6 @@ std::int32_t TRandomGenerator::Below(std::int32_t n) {
     return static_cast<std::int32_t>((static_cast<std::uint64_t>(draw) * static_cast<std::uint32_t>(n)) >> 32);
 }
 
-TRandomGenerator& GameRandom() {
-    static TRandomGenerator generator;
-    return generator;
-}
-
-std::int32_t Random(std::int32_t n) { return GameRandom().Below(n); }
-
-void RandSeed(std::uint64_t seed) { GameRandom().Seed(seed); }
-
 std::uint64_t ClockSeed() {
     return static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) ^
            static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());

@@ -1,6 +1,6 @@
 #pragma once
-// The game's one random generator: PCG32 (XSH RR, 64-bit state), so a seed replays the same
-// game with every compiler and standard library.
+// The game's random generator: PCG32 (XSH RR, 64-bit state), so a seed replays the same game
+// with every compiler and standard library. Each game owns one; nothing here is shared.
 #include <cstdint>
 
 namespace yr {
@@ -23,11 +23,6 @@ private:
     std::uint64_t increment_ = (kDefaultStream << 1U) | 1U;
 };
 
-// The generator every game rule draws from.
-TRandomGenerator& GameRandom();
-// Random(N) of the game: 0 to N - 1 from the game's generator.
-[[nodiscard]] std::int32_t Random(std::int32_t n);
-void RandSeed(std::uint64_t seed);
 // A seed taken from the clock, for a start-up without a chosen seed.
 [[nodiscard]] std::uint64_t ClockSeed();
 

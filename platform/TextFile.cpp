@@ -49,10 +49,8 @@ private:
     throw EPlatformError("Cannot read file \"" + fileName + "\": " + SystemReason(error));
 }
 
-} // namespace
-
-std::string ReadTextFile(const std::string& fileName) {
-    const std::string path = ResolveFileName(fileName);
+// Reads the file at `path`; errors name it `fileName`, as the caller knows it.
+std::string ReadTextAt(const std::string& path, const std::string& fileName) {
     // A named pipe with no writer would block a plain open until one comes; opening without
     // blocking returns at once, and the reads below then wait only while a writer is there.
     const TFileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
@@ -88,6 +86,14 @@ std::string ReadTextFile(const std::string& fileName) {
     return text;
 }
 
+} // namespace
+
+std::string ReadTextFile(const std::string& fileName) { return ReadTextAt(ResolveFileName(fileName), fileName); }
+
 std::vector<std::string> ReadTextLines(const std::string& fileName) { return SplitLines(ReadTextFile(fileName)); }
+
+std::vector<std::string> ReadTextLines(const TFileLookup& files, const std::string& fileName) {
+    return SplitLines(ReadTextAt(files.Resolve(fileName), fileName));
+}
 
 } // namespace yr

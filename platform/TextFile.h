@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Files.h"
+
 #include <string>
 #include <vector>
 
@@ -10,6 +12,8 @@ inline constexpr std::size_t kMaxTextFileBytes = 16u * 1024u * 1024u;
 // end does not start another line. Raises EPlatformError when the file cannot be read or is
 // larger than kMaxTextFileBytes.
 [[nodiscard]] std::vector<std::string> ReadTextLines(const std::string& fileName);
+// The same for the file `files` finds under `fileName`; errors name the file as given.
+[[nodiscard]] std::vector<std::string> ReadTextLines(const TFileLookup& files, const std::string& fileName);
 // The whole file as it is. Pipes and devices are read as streams up to the same cap; a pipe
 // with no writer reads as empty instead of waiting for one.
 [[nodiscard]] std::string ReadTextFile(const std::string& fileName);

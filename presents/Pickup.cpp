@@ -1,4 +1,3 @@
-#include "platform/Random.h"
 #include "presents/TPowerUpUnit.h"
 
 #include <algorithm>
@@ -9,9 +8,9 @@ namespace {
 
 void AddSkullGhost(TPresentWorld& world) {
     TSprite& player = world.Player;
-    world.Ghosts.Add("3.bmp", player.X + 80, player.Y, 10);
+    world.Ghosts.Add(world.Game, "3.bmp", player.X + 80, player.Y, 10);
     TSprite& ghost = world.Ghosts.Last();
-    if (FindFreePlace(ghost.X, ghost.Y, player, world.Map.Walls)) return;
+    if (FindFreePlace(world.Game.Generator, ghost.X, ghost.Y, player, world.Map.Walls)) return;
     // The level has no free place: ignore the walls, but never put the new ghost where it
     // could touch the player at once. The scan takes no random numbers.
     for (std::int32_t y = 40; y < 400; y += 40) {
@@ -34,7 +33,7 @@ void TPowerUp::CheckForPickup(TPresentWorld& world) {
     ++world.PresentsCollected;
     if (Kind == pkChest) {
         do {
-            Kind = Random(8) + 1;
+            Kind = world.Game.Random(8) + 1;
         } while (Kind == pkChest);
     }
     switch (Kind) {
@@ -49,7 +48,7 @@ void TPowerUp::CheckForPickup(TPresentWorld& world) {
         for (std::int32_t i = 0; i < world.Ghosts.Count(); ++i) {
             TSprite& ghost = world.Ghosts[i];
             if (ghost.Frozen) continue;
-            ghost.FreezeTicks = Random(125) * 2 + 200;
+            ghost.FreezeTicks = world.Game.Random(125) * 2 + 200;
             ghost.Frozen = true;
         }
         break;

@@ -1,6 +1,4 @@
 #include "fx/GraphicFX.h"
-#include "platform/Files.h"
-#include "platform/Random.h"
 #include "presents/TPowerUpUnit.h"
 
 #include <array>
@@ -9,7 +7,7 @@
 namespace yr {
 
 std::string PowerUpPictureFile(std::int32_t kind) {
-    static const std::array<const char*, 8> names{"coin", "chest", "ammo", "skull", "speeddown", "speedup", "stop", "tnt"};
+    static constexpr std::array<const char*, 8> names{"coin", "chest", "ammo", "skull", "speeddown", "speedup", "stop", "tnt"};
     if (kind < 1 || kind > 8) return {};
     return std::string("items\\") + names[static_cast<std::size_t>(kind - 1)] + ".bmp";
 }
@@ -19,22 +17,22 @@ void TPowerUp::Update(TPresentWorld& world, TBitmap& Target, const TBitmap& Sour
         UpdateActive(world, Target, Source);
         return;
     }
-    if (Random(world.Map.PowerUpTimer) == 1) Spawn(world);
+    if (world.Game.Random(world.Map.PowerUpTimer) == 1) Spawn(world);
 }
 
 void TPowerUp::Spawn(TPresentWorld& world) {
     const std::vector<std::int32_t>& kinds = world.Map.PowerUpKinds;
     // A level that lists no kinds never gets a present.
     if (kinds.empty()) return;
-    Kind = kinds[static_cast<std::size_t>(Random(static_cast<std::int32_t>(kinds.size())))];
-    if (Kind >= 1 && Kind <= 8) Picture.LoadFromFile(PowerUpPictureFile(Kind));
-    SetCurrentDir(ProgramDirectory());
+    Kind = kinds[static_cast<std::size_t>(world.Game.Random(static_cast<std::int32_t>(kinds.size())))];
+    if (Kind >= 1 && Kind <= 8) Picture.LoadFromFile(world.Game.Files, PowerUpPictureFile(Kind));
+    world.Game.Files.EnterDataDir();
     Picture.TransparentColor = TColor24{KeyColour.R, KeyColour.G, KeyColour.B};
     Picture.Transparent = true;
 
     const std::int32_t oldX = X;
     const std::int32_t oldY = Y;
-    if (!FindFreePlace(X, Y, world.Player, world.Map.Walls)) {
+    if (!FindFreePlace(world.Game.Generator, X, Y, world.Player, world.Map.Walls)) {
         // Nowhere to put it this time; a later tick tries again.
         X = oldX;
         Y = oldY;

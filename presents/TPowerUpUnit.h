@@ -24,8 +24,10 @@ enum TPowerUpKind : std::int32_t {
 // The item picture of a kind from 1 to 8, as the level names it ("items\coin.bmp").
 [[nodiscard]] std::string PowerUpPictureFile(std::int32_t kind);
 
-// The game state a present reaches: the level, the actors and the counters its effects change.
+// The game state a present reaches: the game's generator, table and file lookup, the level, the
+// actors and the counters its effects change.
 struct TPresentWorld {
+    TGameContext& Game;
     TMap& Map;
     TSprites& Ghosts;
     TSprite& Player;

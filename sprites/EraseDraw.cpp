@@ -15,13 +15,17 @@ void TSprite::Erase(TBitmap& Target, const TBitmap& Source) const {
     }
 }
 
-void TSprite::Draw(TBitmap& Target) {
+void TSprite::Draw(const TBlendTable& BlendTable, TBitmap& Target) {
     // A sprite without a picture at its frame index still wraps, it just shows nothing.
     if (const TBitmap* frame = CurrentFrame()) {
-        TBitmap& scratch = ScratchBitmap();
-        TCanvas(scratch).CopyRect(Rect(0, 0, kSpriteSize, kSpriteSize), Target, Square());
-        KeyedBlend(scratch, *frame, scratch, Level, KeyColour);
-        TCanvas(Target).Draw(X, Y, scratch);
+        // Blended in place on the part of the square inside the frame; the rest is never drawn.
+        TRect shown;
+        if (IntersectRect(shown, Square(), Rect(0, 0, Target.Width(), Target.Height()))) {
+            const TBitmapView ground = Target.View().Part(shown);
+            const TConstBitmapView picture =
+                frame->View().Part(Rect(shown.Left - X, shown.Top - Y, shown.Right - X, shown.Bottom - Y));
+            KeyedBlend(BlendTable, ground, picture, ground, Level, KeyColour);
+        }
     }
     if (X > 640) X -= 640;
     if (X < -40) X += 640;

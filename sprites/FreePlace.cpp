@@ -1,4 +1,3 @@
-#include "platform/Random.h"
 #include "sprites/TSpriteUnit.h"
 
 namespace yr {
@@ -9,11 +8,11 @@ TRect PlayerKeepOut(const TSprite& player) {
 
 TRect BodyAt(std::int32_t X, std::int32_t Y) { return Rect(X + 5, Y, X + 35, Y + kSpriteSize); }
 
-bool FindFreePlace(std::int32_t& X, std::int32_t& Y, const TSprite& player, const std::vector<TRect>& walls,
-                   std::int32_t maxTries) {
+bool FindFreePlace(TRandomGenerator& random, std::int32_t& X, std::int32_t& Y, const TSprite& player,
+                   const std::vector<TRect>& walls, std::int32_t maxTries) {
     for (std::int32_t attempt = 0; attempt < maxTries; ++attempt) {
-        X = Random(560) + 40;
-        Y = Random(360) + 40;
+        X = random.Below(560) + 40;
+        Y = random.Below(360) + 40;
         bool taken = Touches(BodyAt(X, Y), PlayerKeepOut(player));
         const TRect square = Rect(X, Y, X + kSpriteSize, Y + kSpriteSize);
         for (const TRect& wall : walls) taken = Touches(square, wall) || taken;

@@ -1,23 +1,23 @@
 #include "fx/GraphicFX.h"
-#include "platform/Random.h"
 #include "sprites/TSpriteUnit.h"
 
 namespace yr {
 
-void TSprites::UpdateGhosts(const TPlayfield& field, const TSprite& player, const TPresentSpot& present) {
+void TSprites::UpdateGhosts(TGameContext& game, const TPlayfield& field, const TSprite& player,
+                            const TPresentSpot& present) {
     // Everyone is erased before anyone is drawn, so no erase wipes out a ghost drawn this tick.
     for (const auto& ghost : items_) ghost->Erase(field.FrameBitmap, field.Background);
     // Index loop: a ghost's move never adds ghosts, but keep it safe against growth anyway.
-    for (std::size_t i = 0; i < items_.size(); ++i) items_[i]->Think(field, player, present);
+    for (std::size_t i = 0; i < items_.size(); ++i) items_[i]->Think(game, field, player, present);
 }
 
-void TSprite::Think(const TPlayfield& field, const TSprite& player, const TPresentSpot& present) {
-    if (Random(45) == 1) Direction = static_cast<std::uint8_t>(Random(4) + 1);
+void TSprite::Think(TGameContext& game, const TPlayfield& field, const TSprite& player, const TPresentSpot& present) {
+    if (game.Random(45) == 1) Direction = static_cast<std::uint8_t>(game.Random(4) + 1);
 
-    if (Kind == 3 && Random(1000) < (10 - Level) * 3) {
+    if (Kind == 3 && game.Random(1000) < (10 - Level) * 3) {
         const std::int32_t stoodX = X;
         const std::int32_t stoodY = Y;
-        if (!FindFreePlace(X, Y, player, field.Walls)) {
+        if (!FindFreePlace(game.Generator, X, Y, player, field.Walls)) {
             // No free place in the level: the ghost stays where it stood.
             X = stoodX;
             Y = stoodY;
@@ -30,10 +30,10 @@ void TSprite::Think(const TPlayfield& field, const TSprite& player, const TPrese
         Speed = (cx == X + 20 && cy == Y + 20) ? 7 : 2;
     }
 
-    MoveGhost(field);
+    MoveGhost(game, field);
 }
 
-void TSprite::MoveGhost(const TPlayfield& field) {
+void TSprite::MoveGhost(TGameContext& game, const TPlayfield& field) {
     PrevX = X;
     PrevY = Y;
     if (Frozen) {
@@ -48,7 +48,7 @@ void TSprite::MoveGhost(const TPlayfield& field) {
         if (Touches(Square(), wall)) {
             X = PrevX;
             Y = PrevY;
-            Direction = static_cast<std::uint8_t>(Random(4) + 1);
+            Direction = static_cast<std::uint8_t>(game.Random(4) + 1);
         }
     }
 
@@ -58,7 +58,7 @@ void TSprite::MoveGhost(const TPlayfield& field) {
         AnimFrame = AnimFrame == 0 ? 1 : 0;
     }
 
-    Draw(field.FrameBitmap);
+    Draw(game.BlendTable, field.FrameBitmap);
 }
 
 } // namespace yr

@@ -2,7 +2,8 @@
 
 namespace yr {
 
-void TSprite::MovePlayer(TDXInput& input, TSprites& ghosts, const TPlayfield& field, const TPresentSpot& present) {
+void TSprite::MovePlayer(TGameContext& game, TDXInput& input, TSprites& ghosts, const TPlayfield& field,
+                         const TPresentSpot& present) {
     input.Update();
     Erase(field.FrameBitmap, field.Background);
     // Between ticks X may hold the second copy's place; moves and wall tests use the first.
@@ -11,7 +12,7 @@ void TSprite::MovePlayer(TDXInput& input, TSprites& ghosts, const TPlayfield& fi
     else if (X < 0)
         X += 640;
 
-    ghosts.UpdateGhosts(field, *this, present);
+    ghosts.UpdateGhosts(game, field, *this, present);
 
     const TDXInputStates& states = input.States;
     if (states.test(isUp))
@@ -39,14 +40,14 @@ void TSprite::MovePlayer(TDXInput& input, TSprites& ghosts, const TPlayfield& fi
         AnimFrame = AnimFrame == 0 ? 1 : 0;
     }
 
-    Draw(field.FrameBitmap);
+    Draw(game.BlendTable, field.FrameBitmap);
     // Standing across an edge, the player shows on both sides.
     if (X > 600) {
         X -= 640;
-        Draw(field.FrameBitmap);
+        Draw(game.BlendTable, field.FrameBitmap);
     } else if (X < 0) {
         X += 640;
-        Draw(field.FrameBitmap);
+        Draw(game.BlendTable, field.FrameBitmap);
     }
 }
 

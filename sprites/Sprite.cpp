@@ -1,21 +1,15 @@
 #include "fx/GraphicFX.h"
-#include "platform/Files.h"
-#include "platform/Random.h"
 #include "sprites/TSpriteUnit.h"
 
 namespace yr {
 
-TBitmap& ScratchBitmap() {
-    static TBitmap scratch(kSpriteSize, kSpriteSize);
-    return scratch;
-}
-
-TSprite::TSprite(const std::string& FileName, std::int32_t x, std::int32_t y, std::int32_t level) {
-    if (!FileExists(FileName)) return;
+TSprite::TSprite(TGameContext& game, const std::string& FileName, std::int32_t x, std::int32_t y,
+                 std::int32_t level) {
+    if (!game.Files.Exists(FileName)) return;
     TBitmap strip;
-    strip.LoadFromFile(FileName);
-    // From the first strip found on, every relative name is looked up beside the executable.
-    SetCurrentDir(ProgramDirectory());
+    strip.LoadFromFile(game.Files, FileName);
+    // From the first strip found on, every relative name is looked up in the data folder.
+    game.Files.EnterDataDir();
     const TColor24 key{KeyColour.R, KeyColour.G, KeyColour.B};
     for (std::int32_t i = 0; i < kFrameCount; ++i) {
         TBitmap& frame = Frames[static_cast<std::size_t>(i)];
@@ -33,7 +27,7 @@ TSprite::TSprite(const std::string& FileName, std::int32_t x, std::int32_t y, st
     default: Kind = 0; break;
     }
     Speed = 2;
-    Direction = static_cast<std::uint8_t>(Random(4) + 1);
+    Direction = static_cast<std::uint8_t>(game.Random(4) + 1);
     AnimFrame = 0;
     AnimCounter = 0;
     X = x;
@@ -58,10 +52,9 @@ void TSprite::Step() {
     }
 }
 
-TSprites::TSprites() { ScratchBitmap().SetSize(kSpriteSize, kSpriteSize); }
-
-void TSprites::Add(const std::string& FileName, std::int32_t X, std::int32_t Y, std::int32_t Level) {
-    items_.push_back(std::make_unique<TSprite>(FileName, X, Y, Level));
+void TSprites::Add(TGameContext& game, const std::string& FileName, std::int32_t X, std::int32_t Y,
+                   std::int32_t Level) {
+    items_.push_back(std::make_unique<TSprite>(game, FileName, X, Y, Level));
 }
 
 } // namespace yr

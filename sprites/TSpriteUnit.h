@@ -1,8 +1,10 @@
 #pragma once
 // The 40 x 40 actors: the player, the crosshair and the ghosts, their strips, their lists, and
 // how they are erased, drawn and moved.
+#include "fx/GraphicFX.h"
 #include "platform/Bitmap.h"
 #include "platform/Input.h"
+#include "sprites/GameContext.h"
 #include "platform/Rect.h"
 
 #include <array>
@@ -37,8 +39,11 @@ struct TPresentSpot {
 
 class TSprite {
 public:
-    // Builds the sprite from the strip file; a missing strip gives a sprite without frames.
-    TSprite(const std::string& FileName, std::int32_t X, std::int32_t Y, std::int32_t Level);
+    // A sprite without frames, every field zero: what a missing strip gives.
+    TSprite() = default;
+    // Builds the sprite from the strip file `game` finds; a missing strip gives a sprite without
+    // frames. The first strip found makes the data folder the one relative names are looked up in.
+    TSprite(TGameContext& game, const std::string& FileName, std::int32_t X, std::int32_t Y, std::int32_t Level);
 
     std::array<TBitmap, kFrameCount> Frames;
     bool HasFrames = false;
@@ -61,46 +66,43 @@ public:
 
     // Restores the ground under the sprite (and its wrapped square) from Source.
     void Erase(TBitmap& Target, const TBitmap& Source) const;
-    // Draws the current frame at (X, Y) over the ground in Target, then brings X back onto the
-    // playfield when the sprite has gone wholly past the left or right edge.
-    void Draw(TBitmap& Target);
+    // Draws the current frame at (X, Y) over the ground in Target through the cross-fade table,
+    // then brings X back onto the playfield when the sprite has gone wholly past the left or
+    // right edge.
+    void Draw(const TBlendTable& BlendTable, TBitmap& Target);
 
     // Moves Speed pixels in Direction.
     void Step();
 
     // One tick of the player: read the keys, erase, let the ghosts move, then walk and draw.
-    void MovePlayer(TDXInput& input, class TSprites& ghosts, const TPlayfield& field, const TPresentSpot& present);
+    void MovePlayer(TGameContext& game, TDXInput& input, class TSprites& ghosts, const TPlayfield& field,
+                    const TPresentSpot& present);
     // One tick of a ghost's decisions, ending in MoveGhost.
-    void Think(const TPlayfield& field, const TSprite& player, const TPresentSpot& present);
-    void MoveGhost(const TPlayfield& field);
+    void Think(TGameContext& game, const TPlayfield& field, const TSprite& player, const TPresentSpot& present);
+    void MoveGhost(TGameContext& game, const TPlayfield& field);
 };
 
 class TSprites {
 public:
-    TSprites();
-
-    void Add(const std::string& FileName, std::int32_t X, std::int32_t Y, std::int32_t Level);
+    void Add(TGameContext& game, const std::string& FileName, std::int32_t X, std::int32_t Y, std::int32_t Level);
     [[nodiscard]] std::int32_t Count() const { return static_cast<std::int32_t>(items_.size()); }
     [[nodiscard]] TSprite& operator[](std::int32_t i) { return *items_[static_cast<std::size_t>(i)]; }
     [[nodiscard]] const TSprite& operator[](std::int32_t i) const { return *items_[static_cast<std::size_t>(i)]; }
     [[nodiscard]] TSprite& Last() { return *items_.back(); }
 
     // Erases every ghost, then lets each one think, move and be drawn, in list order.
-    void UpdateGhosts(const TPlayfield& field, const TSprite& player, const TPresentSpot& present);
+    void UpdateGhosts(TGameContext& game, const TPlayfield& field, const TSprite& player, const TPresentSpot& present);
 
 private:
     std::vector<std::unique_ptr<TSprite>> items_; // owned one by one so references stay valid
 };
 
-// The 40 x 40 bitmap in which each sprite is composed before it goes into the frame.
-[[nodiscard]] TBitmap& ScratchBitmap();
-
-// The free-place rule: draws X from 40..599 then Y from 40..399 until the 30 x 40 body
-// (X+5, Y, X+35, Y+40) is clear of the 120 x 120 square around the player and the 40 x 40
+// The free-place rule: draws X from 40..599 then Y from 40..399 from `random` until the 30 x 40
+// body (X+5, Y, X+35, Y+40) is clear of the 120 x 120 square around the player and the 40 x 40
 // square is clear of every wall. X and Y are written on every try. Gives up after `maxTries`
 // and returns false, so a level without any free place cannot hang the game.
 inline constexpr std::int32_t kFreePlaceTries = 10000;
-[[nodiscard]] bool FindFreePlace(std::int32_t& X, std::int32_t& Y, const TSprite& player,
+[[nodiscard]] bool FindFreePlace(TRandomGenerator& random, std::int32_t& X, std::int32_t& Y, const TSprite& player,
                                  const std::vector<TRect>& walls, std::int32_t maxTries = kFreePlaceTries);
 [[nodiscard]] TRect PlayerKeepOut(const TSprite& player);
 [[nodiscard]] TRect BodyAt(std::int32_t X, std::int32_t Y);

@@ -3,7 +3,6 @@
 #include "CliTestSupport.h"
 #include "binary/MiniJson.h"
 #include "app/Headless.h"
-#include "platform/Files.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +23,7 @@ TEST(Headless, KeepsTracingAfterAGameOverUntilAltEnterStartsTheTimerAgain) {
     options.InputFile = "script.txt";
     options.TraceFile = "trace.jsonl";
     options.Seed = 5;
+    options.DataDir = dir.Path().string();
     ASSERT_EQ(RunHeadless(options, nullptr), 0);
 
     const std::vector<std::string> lines = test::ReadLines(dir.Path() / "trace.jsonl");
@@ -70,10 +70,10 @@ TEST(Headless, WritesTheScreenshotWhereItWasAskedForAfterTheLevelMovedTheCurrent
     ScopedLevelDir dir;
     yr::test::WriteStandardLevel(dir, "maze.bmp\n");
     fs::create_directories(dir.Path() / "game" / "shots");
-    // The game makes its own directory current once it finds a strip; the screenshot's name is
-    // still taken from where the run started.
-    OverrideProgramDirectory((dir.Path() / "game").string());
+    // The game looks its files up in its data folder once it finds a strip; the screenshot's name
+    // is still taken from where the run started.
     THeadlessOptions options;
+    options.DataDir = (dir.Path() / "game").string();
     options.Ticks = 2;
     options.ScreenshotFile = "game/shots/end.bmp";
     ASSERT_EQ(RunHeadless(options, nullptr), 0);

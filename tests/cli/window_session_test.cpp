@@ -6,6 +6,7 @@
 #include "app/Recorder.h"
 #include "app/Trace.h"
 #include "app/WindowSession.h"
+#include "platform/Files.h"
 #include "platform/NullPlatform.h"
 #include "support/TestSupport.h"
 
@@ -25,7 +26,8 @@ constexpr int kTicks = 400;
 struct WindowGame {
     NullDisplayBackend display;
     CollectingErrorSink errors;
-    TForm1 form{TFormServices{display, nullptr, errors, kSeed, ","}};
+    // Started in the level folder the test works in, which is its data folder too.
+    TForm1 form{TFormServices{display, nullptr, errors, kSeed, ",", "Map.map", true, GetCurrentDir()}};
     TGameRunner runner{form};
     WindowGame() { form.FormCreate(); }
 };
@@ -124,6 +126,7 @@ TEST_F(WindowSession, AReplayPlaysTheSameGameHeadless) {
     options.Ticks = kTicks;
     options.ReplayFile = "game.rep";
     options.TraceFile = "replay.jsonl";
+    options.DataDir = dir_.Path().string();
     ASSERT_EQ(RunHeadless(options, nullptr), 0);
     const std::vector<std::string> replayed = test::ReadLines(dir_.Path() / "replay.jsonl");
     ASSERT_EQ(replayed.size(), recorded.size());

@@ -65,16 +65,12 @@ constexpr TRect kPlayerStart{250, 350, 290, 390};
     return std::any_of(walls.begin(), walls.end(), [&](const TRect& w) { return Touches(square, w); });
 }
 
-// Makes data/ the current directory and the program's own directory, the way the game runs
-// beside its data, and puts both back afterwards.
+// Makes data/ the current directory, the way the game is started beside its data, and puts the
+// old one back afterwards.
 class InDataDir {
 public:
-    InDataDir() : oldCwd_(fs::current_path()) {
-        fs::current_path(kDataDir);
-        OverrideProgramDirectory(kDataDir);
-    }
+    InDataDir() : oldCwd_(fs::current_path()) { fs::current_path(kDataDir); }
     ~InDataDir() {
-        OverrideProgramDirectory("");
         std::error_code ignored;
         fs::current_path(oldCwd_, ignored);
     }
@@ -90,14 +86,14 @@ class ShippedLevel : public ::testing::Test {
 protected:
     void SetUp() override {
         ghosts_ = std::make_unique<TSprites>();
-        map_ = std::make_unique<TMap>("Map.map", *ghosts_);
+        map_ = std::make_unique<TMap>(game_, "Map.map", *ghosts_);
     }
 
     [[nodiscard]] const TMap& Map() const { return *map_; }
     [[nodiscard]] const TSprites& Ghosts() const { return *ghosts_; }
 
 private:
-    InDataDir inDataDir_;
+    TGameContext game_{TFileLookup(kDataDir, kDataDir)};
     std::unique_ptr<TSprites> ghosts_;
     std::unique_ptr<TMap> map_;
 };

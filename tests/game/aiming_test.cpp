@@ -57,13 +57,13 @@ TEST_F(Aiming, AClickWithoutShotsChangesNothing) {
     form->MousePos = TPoint{200, 200};
     form->Crosshair().AnimFrame = 0;
     form->Crosshair().AnimCounter = 2;
-    const std::uint64_t randomBefore = GameRandom().State();
+    const std::uint64_t randomBefore = form->Game.Generator.State();
     form->DXDraw1Click();
     EXPECT_EQ(form->Crosshair().AnimFrame, 0);
     EXPECT_EQ(form->Crosshair().AnimCounter, 2);
     EXPECT_FALSE(form->Ghosts[0].Frozen);
     EXPECT_EQ(form->ShotsLeft, 0);
-    EXPECT_EQ(GameRandom().State(), randomBefore);
+    EXPECT_EQ(form->Game.Generator.State(), randomBefore);
 }
 
 TEST_F(Aiming, AMissStillStepsTheAnimation) {
@@ -143,7 +143,7 @@ TEST_F(Aiming, AFastGhostTurnsTowardsThePlayer) {
         f.Player().X = 300 + c.playerDx;
         f.Player().Y = 200 + c.playerDy;
         f.MousePos = TPoint{300, 200};
-        const TRandomGenerator before = GameRandom();
+        const TRandomGenerator before = f.Game.Generator;
         f.DXDraw1Click();
         TRandomGenerator replay = before;
         const int randomDirection = replay.Below(4) + 1;

@@ -26,16 +26,16 @@ protected:
 
 TEST_F(FrameLoop, TheFirstTickOnlyPutsTheLevelPictureUp) {
     Start("Ghost:1.bmp,100,100;\nPowerUpTimer:2\nPowerUpDuration:5\nPowerUp:1\n");
-    const std::uint64_t randomBefore = GameRandom().State();
+    const std::uint64_t randomBefore = form->Game.Generator.State();
     rig.Tick();
     EXPECT_EQ(form->DXDraw1.Surface().Pixels(), BackgroundPage());
-    EXPECT_EQ(GameRandom().State(), randomBefore) << "no game step ran";
+    EXPECT_EQ(form->Game.Generator.State(), randomBefore) << "no game step ran";
     EXPECT_EQ(form->Player().X, 250);
     EXPECT_EQ(form->Player().Y, 350);
     EXPECT_EQ(rig.display.presentCount, 0);
     EXPECT_EQ(form->MainGameTimer.Interval(), 25u);
     rig.Tick();
-    EXPECT_NE(GameRandom().State(), randomBefore);
+    EXPECT_NE(form->Game.Generator.State(), randomBefore);
     EXPECT_EQ(rig.display.presentCount, 1);
 }
 
@@ -103,11 +103,11 @@ TEST_F(FrameLoop, ALostDisplayStandsStillUntilTheWindowHasFocus) {
     rig.Tick(3);
     rig.display.lost = true;
     rig.display.focused = false;
-    const std::uint64_t randomBefore = GameRandom().State();
+    const std::uint64_t randomBefore = form->Game.Generator.State();
     const TPoint player{form->Player().X, form->Player().Y};
     const int presents = rig.display.presentCount;
     rig.Tick(5);
-    EXPECT_EQ(GameRandom().State(), randomBefore);
+    EXPECT_EQ(form->Game.Generator.State(), randomBefore);
     EXPECT_EQ((TPoint{form->Player().X, form->Player().Y}), player);
     EXPECT_EQ(rig.display.initializeCount, 1);
     EXPECT_EQ(rig.display.presentCount, presents);
@@ -116,11 +116,11 @@ TEST_F(FrameLoop, ALostDisplayStandsStillUntilTheWindowHasFocus) {
     form->DXDraw1.Surface().Font.Color = {9, 9, 9};
     rig.Tick(); // rebuilds the display, still moves nothing
     EXPECT_EQ(rig.display.initializeCount, 2);
-    EXPECT_EQ(GameRandom().State(), randomBefore);
+    EXPECT_EQ(form->Game.Generator.State(), randomBefore);
     EXPECT_EQ(form->DXDraw1.Surface().Font.Color, (TColor24{0, 0, 0})) << "the text style is applied again";
     EXPECT_EQ(form->DXDraw1.Surface().Font.Name, "Ariel");
     rig.Tick();
-    EXPECT_NE(GameRandom().State(), randomBefore);
+    EXPECT_NE(form->Game.Generator.State(), randomBefore);
     EXPECT_EQ(rig.display.presentCount, presents + 1);
 }
 
@@ -166,7 +166,7 @@ TEST_F(DisplayToggle, TwoTogglesReturnToTheSameModeAndState) {
     Start("Ghost:1.bmp,100,100;\n");
     rig.Tick(10);
     const TPoint player{form->Player().X, form->Player().Y};
-    const std::uint64_t randomBefore = GameRandom().State();
+    const std::uint64_t randomBefore = form->Game.Generator.State();
     Press(vk::Return, kAlt);
     ASSERT_TRUE(rig.display.lastRequest.has_value());
     EXPECT_FALSE(rig.display.lastRequest->FullScreen);
@@ -181,7 +181,7 @@ TEST_F(DisplayToggle, TwoTogglesReturnToTheSameModeAndState) {
     EXPECT_EQ(rig.display.lastRequest->Form.BorderStyle, TBorderStyle::bsNone);
     EXPECT_EQ(rig.display.hideCursorCount, 2);
     EXPECT_EQ((TPoint{form->Player().X, form->Player().Y}), player);
-    EXPECT_EQ(GameRandom().State(), randomBefore);
+    EXPECT_EQ(form->Game.Generator.State(), randomBefore);
     EXPECT_TRUE(form->MainGameTimer.Enabled());
     EXPECT_EQ(form->DXDraw1.Surface().Font.Name, "Ariel");
 }

@@ -16,10 +16,10 @@ namespace {
 
 constexpr TColor24 kGhostColour{20, 120, 20}; // "1.bmp": frame i is {20, 120, 20 + i}
 
-// How many numbers the game's generator has given since `snapshot` was taken of it.
-int DrawsSince(TRandomGenerator snapshot, int limit = 100000) {
+// How many numbers `now` has given since `snapshot` was taken of it.
+int DrawsSince(TRandomGenerator snapshot, const TRandomGenerator& now, int limit = 100000) {
     for (int n = 0; n <= limit; ++n) {
-        if (snapshot.State() == GameRandom().State()) return n;
+        if (snapshot.State() == now.State()) return n;
         (void)snapshot.Next32();
     }
     return -1;
@@ -33,7 +33,7 @@ TColor24 Inverted(TColor24 c) {
 class GhostField : public testing::Test {
 protected:
     void SetUp() override {
-        BuildBlendTable(10);
+        BuildBlendTable(game.BlendTable, 10);
         dir.WriteBitmap("1.bmp", test::NumberedStrip(kGhostColour));
         dir.WriteBitmap("1b.bmp", test::NumberedStrip({20, 60, 20}));
         dir.WriteBitmap("2.bmp", test::NumberedStrip({20, 140, 20}));
@@ -47,19 +47,20 @@ protected:
     [[nodiscard]] TPlayfield Field() { return TPlayfield{frame, background, walls}; }
 
     // A ghost from `strip`, walking at `speed` in `direction`.
-    static TSprite Ghost(const std::string& strip, std::int32_t x, std::int32_t y, std::uint8_t direction,
-                         std::int32_t speed = 2) {
-        TSprite g(strip, x, y, 10);
+    TSprite Ghost(const std::string& strip, std::int32_t x, std::int32_t y, std::uint8_t direction,
+                  std::int32_t speed = 2) {
+        TSprite g(game, strip, x, y, 10);
         g.Direction = direction;
         g.Speed = speed;
         return g;
     }
 
     test::ScopedLevelDir dir;
+    TGameContext game{dir.Lookup()};
     TBitmap background;
     TBitmap frame;
     std::vector<TRect> walls;
-    TSprite player{"no-player.bmp", 0, 0, 0};
+    TSprite player; // frameless, as from a missing strip
     TPresentSpot farPresent{-500, -500, 40, 40};
 };
 
@@ -88,17 +89,17 @@ TEST_F(GhostField, EveryWallTheMovedSquareOverlapsPutsItBackAndTakesANewDirectio
         SCOPED_TRACE(row.name);
         walls = row.walls;
         TSprite g = Ghost("1.bmp", 100, 100, dirRight);
-        RandSeed(4242);
+        game.RandSeed(4242);
         TRandomGenerator reference(4242);
         std::uint8_t expectedDirection = dirRight;
         for (int i = 0; i < row.draws; ++i) expectedDirection = static_cast<std::uint8_t>(reference.Below(4) + 1);
 
-        g.MoveGhost(Field());
+        g.MoveGhost(game, Field());
 
         EXPECT_EQ(g.X, row.endX);
         EXPECT_EQ(g.Y, 100);
         EXPECT_EQ(g.Direction, expectedDirection);
-        EXPECT_EQ(GameRandom().State(), reference.State()) << "numbers drawn: " << DrawsSince(TRandomGenerator(4242));
+        EXPECT_EQ(game.Generator.State(), reference.State()) << "numbers drawn: " << DrawsSince(TRandomGenerator(4242), game.Generator);
     }
 }
 
@@ -112,7 +113,7 @@ TEST_F(GhostField, AFrozenGhostStandsStillFlashesAndThawsInItsOwnColours) {
 
     for (int tick = 1; tick <= 4; ++tick) {
         SCOPED_TRACE(testing::Message() << "frozen tick " << tick);
-        g.MoveGhost(Field());
+        g.MoveGhost(game, Field());
         EXPECT_EQ(g.X, 100);
         EXPECT_EQ(g.FreezeTicks, 4 - tick);
         EXPECT_EQ(g.Frozen, tick < 4);
@@ -131,7 +132,7 @@ TEST_F(GhostField, AFrozenGhostStandsStillFlashesAndThawsInItsOwnColours) {
         EXPECT_TRUE(g.Frames[static_cast<std::size_t>(i)] == expected);
     }
 
-    g.MoveGhost(Field()); // thawed: walks again, frames left alone
+    g.MoveGhost(game, Field()); // thawed: walks again, frames left alone
     EXPECT_EQ(g.X, 102);
     EXPECT_FALSE(g.Frozen);
     EXPECT_EQ(g.FreezeTicks, 0);
@@ -143,11 +144,11 @@ TEST_F(GhostField, AFrozenGhostStillBouncesOffAWallItStandsIn) {
     TSprite g = Ghost("1.bmp", 100, 100, dirRight);
     g.Frozen = true;
     g.FreezeTicks = 10;
-    RandSeed(99);
+    game.RandSeed(99);
     TRandomGenerator reference(99);
-    g.MoveGhost(Field());
+    g.MoveGhost(game, Field());
     EXPECT_EQ(g.Direction, reference.Below(4) + 1);
-    EXPECT_EQ(GameRandom().State(), reference.State());
+    EXPECT_EQ(game.Generator.State(), reference.State());
     EXPECT_EQ(g.X, 100);
 }
 
@@ -174,8 +175,8 @@ TEST_F(GhostField, KindTwoRunsAtSevenOnlyWhileThePresentSitsOnItsCentre) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         TSprite g = Ghost(row.strip, 200, 200, dirDown, row.speedBefore);
-        RandSeed(5);
-        g.Think(Field(), player, row.present);
+        game.RandSeed(5);
+        g.Think(game, Field(), player, row.present);
         EXPECT_EQ(g.Speed, row.speed);
         // Whichever way it turned, it walked that far.
         EXPECT_EQ(std::abs(g.X - 200) + std::abs(g.Y - 200), row.speed);
@@ -195,12 +196,12 @@ TEST_F(GhostField, JumpsLandOnlyClearOfThePlayerAndTheWalls) {
         SCOPED_TRACE(testing::Message() << "Level " << row.level);
         TSprite g = Ghost("3.bmp", 560, 10, dirRight, 0);
         g.Level = row.level;
-        RandSeed(77);
+        game.RandSeed(77);
         int jumps = 0;
         for (int tick = 0; tick < 20000; ++tick) {
             g.X = 560;
             g.Y = 10;
-            g.Think(Field(), player, farPresent);
+            g.Think(game, Field(), player, farPresent);
             if (g.PrevX == 560 && g.PrevY == 10) continue;
             ++jumps;
             const TRect body = Rect(g.PrevX + 5, g.PrevY, g.PrevX + 35, g.PrevY + 40);
@@ -221,13 +222,13 @@ TEST_F(GhostField, AJumpWithNowhereToGoGivesUpAndStays) {
     // Every place a jump can pick overlaps this wall; the ghost stands just below it.
     walls = {Rect(0, 0, 640, 440)};
     bool tried = false;
-    RandSeed(3);
+    game.RandSeed(3);
     for (int tick = 0; tick < 1000 && !tried; ++tick) {
         TSprite g = Ghost("3.bmp", 300, 440, dirRight, 0);
         g.Level = 1;
-        const TRandomGenerator before = GameRandom();
-        g.Think(Field(), player, farPresent);
-        const int draws = DrawsSince(before);
+        const TRandomGenerator before = game.Generator;
+        g.Think(game, Field(), player, farPresent);
+        const int draws = DrawsSince(before, game.Generator);
         EXPECT_EQ(g.X, 300);
         EXPECT_EQ(g.Y, 440);
         // Random(45), maybe a turn, Random(1000), then two numbers per try of the jump.
@@ -265,7 +266,7 @@ TEST_F(GhostField, OneGhostDrawsItsNumbersInTheOrderOfTheRules) {
             g.X = 100;
             g.Y = 100;
             g.Direction = static_cast<std::uint8_t>(seed % 4 + 1);
-            RandSeed(seed);
+            game.RandSeed(seed);
             TRandomGenerator ref(seed);
 
             // What the rules say, draw by draw.
@@ -294,12 +295,12 @@ TEST_F(GhostField, OneGhostDrawsItsNumbersInTheOrderOfTheRules) {
                 }
             }
 
-            g.Think(Field(), player, farPresent);
+            g.Think(game, Field(), player, farPresent);
 
             ASSERT_EQ(g.X, nx) << "seed " << seed;
             ASSERT_EQ(g.Y, ny) << "seed " << seed;
             ASSERT_EQ(g.Direction, direction) << "seed " << seed;
-            ASSERT_EQ(GameRandom().State(), ref.State()) << "seed " << seed;
+            ASSERT_EQ(game.Generator.State(), ref.State()) << "seed " << seed;
         }
         // The seeds must have exercised the branches they are meant to.
         EXPECT_GT(turns, 10);
@@ -317,7 +318,7 @@ TEST_F(GhostField, TheWalkingPictureChangesEveryFifteenTicksFrozenOrNot) {
         g.Frozen = frozen;
         g.FreezeTicks = frozen ? 1000 : 0;
         for (int tick = 1; tick <= 45; ++tick) {
-            g.MoveGhost(Field());
+            g.MoveGhost(game, Field());
             ASSERT_EQ(g.AnimCounter, tick % 15) << "tick " << tick;
             ASSERT_EQ(g.AnimFrame, (tick / 15) % 2) << "tick " << tick;
         }
@@ -325,23 +326,23 @@ TEST_F(GhostField, TheWalkingPictureChangesEveryFifteenTicksFrozenOrNot) {
 }
 
 TEST_F(GhostField, AGhostWithoutFramesMovesButIsNeverDrawn) {
-    TSprite g("no-such-strip.bmp", 0, 0, 0);
+    TSprite g(game, "no-such-strip.bmp", 0, 0, 0);
     ASSERT_FALSE(g.HasFrames);
     g.X = 200;
     g.Y = 200;
     g.Direction = dirRight;
     g.Speed = 3;
-    g.MoveGhost(Field());
+    g.MoveGhost(game, Field());
     EXPECT_EQ(g.X, 203);
     g.Frozen = true;
     g.FreezeTicks = 2;
-    g.MoveGhost(Field());
-    g.MoveGhost(Field());
+    g.MoveGhost(game, Field());
+    g.MoveGhost(game, Field());
     EXPECT_FALSE(g.Frozen);
     g.X = -60; // wholly past the left edge: it still comes back round
     g.Frozen = false;
     g.Direction = 0; // no picture for this either
-    g.MoveGhost(Field());
+    g.MoveGhost(game, Field());
     EXPECT_EQ(g.X, 580);
     EXPECT_TRUE(frame == background) << "nothing may have been drawn";
 }
@@ -355,15 +356,15 @@ TEST_F(GhostField, EveryGhostIsErasedBeforeAnyIsDrawn) {
         if (r.Below(45) != 1 && r.Below(45) != 1) break;
     }
     TSprites ghosts;
-    ghosts.Add("1.bmp", 100, 100, 10);
-    ghosts.Add("1b.bmp", 140, 100, 10);
+    ghosts.Add(game, "1.bmp", 100, 100, 10);
+    ghosts.Add(game, "1b.bmp", 140, 100, 10);
     for (int i = 0; i < 2; ++i) {
         ghosts[i].Direction = dirRight;
         ghosts[i].Speed = 2;
-        ghosts[i].Draw(frame); // as the last tick left them
+        ghosts[i].Draw(game.BlendTable, frame); // as the last tick left them
     }
-    RandSeed(seed);
-    ghosts.UpdateGhosts(Field(), player, farPresent);
+    game.RandSeed(seed);
+    ghosts.UpdateGhosts(game, Field(), player, farPresent);
     ASSERT_EQ(ghosts[0].X, 102);
     ASSERT_EQ(ghosts[1].X, 142);
     EXPECT_EQ(frame.Pixel(100, 120), test::kGround);

@@ -24,6 +24,7 @@ struct LoadCase {
 class LevelLoader : public testing::Test {
 protected:
     test::ScopedLevelDir dir;
+    TGameContext game{dir.Lookup()};
     void SetUp() override {
         test::WriteStandardLevel(dir, "maze.bmp\n");
     }
@@ -65,7 +66,7 @@ TEST_F(LevelLoader, ReadsEveryKeyAndItsQuirks) {
         SCOPED_TRACE(c.name);
         dir.WriteText("Map.map", "maze.bmp\n" + c.body);
         TSprites ghosts;
-        const TMap map("Map.map", ghosts);
+        const TMap map(game, "Map.map", ghosts);
         EXPECT_TRUE(map.Loaded());
         EXPECT_EQ(map.Walls, c.walls);
         EXPECT_EQ(map.WallCount, static_cast<std::int32_t>(c.walls.size()));
@@ -108,7 +109,7 @@ TEST_F(LevelLoader, ErrorsNameTheLineAndStopThere) {
         dir.WriteText("Map.map", "maze.bmp\n" + c.body);
         TSprites ghosts;
         try {
-            TMap map("Map.map", ghosts);
+            TMap map(game, "Map.map", ghosts);
             ADD_FAILURE() << "loaded";
         } catch (const ELevelError& e) {
             EXPECT_EQ(e.Line(), c.line);
@@ -121,17 +122,17 @@ TEST_F(LevelLoader, ErrorsNameTheLineAndStopThere) {
 
 TEST_F(LevelLoader, MissingEmptyAndBrokenFiles) {
     TSprites ghosts;
-    const TMap missing("Nothing.map", ghosts);
+    const TMap missing(game, "Nothing.map", ghosts);
     EXPECT_FALSE(missing.Loaded());
     EXPECT_TRUE(missing.Background.Empty());
     EXPECT_TRUE(missing.Walls.empty());
 
     dir.WriteText("Empty.map", "");
-    EXPECT_THROW(TMap("Empty.map", ghosts), ELevelError);
+    EXPECT_THROW(TMap(game, "Empty.map", ghosts), ELevelError);
 
     dir.WriteText("NoPicture.map", "gone.bmp\nRect:1,2,3,4;\n");
     try {
-        TMap map("NoPicture.map", ghosts);
+        TMap map(game, "NoPicture.map", ghosts);
         ADD_FAILURE() << "loaded";
     } catch (const ELevelError& e) {
         EXPECT_EQ(e.Line(), 1);
@@ -140,7 +141,7 @@ TEST_F(LevelLoader, MissingEmptyAndBrokenFiles) {
 
     dir.WriteText("bad.bmp", "BMnot really a bitmap");
     dir.WriteText("BadPicture.map", "bad.bmp\n");
-    EXPECT_THROW(TMap("BadPicture.map", ghosts), ELevelError);
+    EXPECT_THROW(TMap(game, "BadPicture.map", ghosts), ELevelError);
     EXPECT_EQ(ghosts.Count(), 0);
 }
 
@@ -181,7 +182,7 @@ TEST_F(LevelLoader, TheFirstProblemInTheFileWinsWhateverItsKind) {
         dir.WriteText("Map.map", c.text);
         TSprites ghosts;
         try {
-            TMap map("Map.map", ghosts);
+            TMap map(game, "Map.map", ghosts);
             ADD_FAILURE() << "loaded";
         } catch (const ELevelError& e) {
             EXPECT_EQ(e.Line(), c.line) << e.what();

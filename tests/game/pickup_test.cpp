@@ -22,11 +22,11 @@ protected:
         player.X = 300;
         player.Y = 200;
         player.Speed = 5;
-        ghosts.Add("1.bmp", 40, 400, 10);
+        ghosts.Add(game, "1.bmp", 40, 400, 10);
         present.Picture.SetSize(40, 40);
         present.TicksLeft = 10;
     }
-    [[nodiscard]] TPresentWorld World() { return {map, ghosts, player, score, shots, collected}; }
+    [[nodiscard]] TPresentWorld World() { return {game, map, ghosts, player, score, shots, collected}; }
     void PickUp(std::int32_t kind) {
         present.Kind = kind;
         present.X = player.X + 20;
@@ -36,9 +36,10 @@ protected:
     }
 
     test::ScopedLevelDir dir;
+    TGameContext game{dir.Lookup()};
     TSprites ghosts;
-    TMap map{"no-such-level.map", ghosts};
-    TSprite player{"no-player.bmp", 0, 0, 0};
+    TMap map{game, "no-such-level.map", ghosts};
+    TSprite player;
     std::int64_t score = 0;
     std::int32_t shots = 15;
     std::int32_t collected = 0;
@@ -78,8 +79,8 @@ TEST_F(Pickup, EachSimpleKindDoesItsOneThing) {
         collected = 3;
         present.TicksLeft = 10;
         map.PresentsTotal = 20;
-        RandSeed(1);
-        const std::uint64_t stateBefore = GameRandom().State();
+        game.RandSeed(1);
+        const std::uint64_t stateBefore = game.Generator.State();
 
         PickUp(row.kind);
 
@@ -92,7 +93,7 @@ TEST_F(Pickup, EachSimpleKindDoesItsOneThing) {
         EXPECT_EQ(map.PresentsTotal, 20);
         EXPECT_EQ(ghosts.Count(), 1);
         EXPECT_FALSE(ghosts[0].Frozen);
-        EXPECT_EQ(GameRandom().State(), stateBefore) << "no random number is needed";
+        EXPECT_EQ(game.Generator.State(), stateBefore) << "no random number is needed";
     }
 }
 
@@ -154,7 +155,7 @@ TEST_F(Pickup, TheChestBecomesAnotherKindAndGivesItsEffect) {
         ghosts[0].Speed = 2;
         const std::int32_t ghostsBefore = ghosts.Count();
         present.TicksLeft = 10;
-        RandSeed(seed);
+        game.RandSeed(seed);
         TRandomGenerator ref(seed);
         std::int32_t expected = 2;
         while (expected == 2) expected = ref.Below(8) + 1;
@@ -174,9 +175,9 @@ TEST_F(Pickup, TheChestBecomesAnotherKindAndGivesItsEffect) {
 }
 
 TEST_F(Pickup, StopFreezesEveryUnfrozenGhostForAnEvenTwoHundredToFourFortyEight) {
-    ghosts.Add("1.bmp", 100, 400, 10);
-    ghosts.Add("2.bmp", 200, 400, 10);
-    ghosts.Add("1.bmp", 300, 400, 10);
+    ghosts.Add(game, "1.bmp", 100, 400, 10);
+    ghosts.Add(game, "2.bmp", 200, 400, 10);
+    ghosts.Add(game, "1.bmp", 300, 400, 10);
     std::set<std::int32_t> values;
     for (std::uint64_t seed = 0; seed < 200; ++seed) {
         SCOPED_TRACE(testing::Message() << "seed " << seed);
@@ -191,7 +192,7 @@ TEST_F(Pickup, StopFreezesEveryUnfrozenGhostForAnEvenTwoHundredToFourFortyEight)
         ghosts[1].Level = 9;
         ghosts[1].Speed = 3;
         present.TicksLeft = 10;
-        RandSeed(seed);
+        game.RandSeed(seed);
         TRandomGenerator ref(seed);
 
         PickUp(pkStop);
@@ -208,7 +209,7 @@ TEST_F(Pickup, StopFreezesEveryUnfrozenGhostForAnEvenTwoHundredToFourFortyEight)
             EXPECT_EQ(g.Speed, 2);
             values.insert(g.FreezeTicks);
         }
-        EXPECT_EQ(GameRandom().State(), ref.State());
+        EXPECT_EQ(game.Generator.State(), ref.State());
         EXPECT_TRUE(ghosts[1].Frozen);
         EXPECT_EQ(ghosts[1].FreezeTicks, 37);
         EXPECT_EQ(ghosts[1].Level, 9);
@@ -237,16 +238,16 @@ TEST_F(Pickup, TntLowersLevelFreezesAndSetsSpeedFromTheNewLevel) {
     // Every row is a ghost of one list, all hit by the same present.
     const std::int32_t first = ghosts.Count();
     for (const Row& row : rows) {
-        ghosts.Add("1.bmp", 100, 400, 10);
+        ghosts.Add(game, "1.bmp", 100, 400, 10);
         TSprite& g = ghosts.Last();
         g.Level = row.level;
         g.Speed = row.speed;
         g.Frozen = row.frozen;
         g.FreezeTicks = row.freezeTicksBefore;
     }
-    const std::uint64_t stateBefore = GameRandom().State();
+    const std::uint64_t stateBefore = game.Generator.State();
     PickUp(pkTNT);
-    EXPECT_EQ(GameRandom().State(), stateBefore) << "TNT needs no random number";
+    EXPECT_EQ(game.Generator.State(), stateBefore) << "TNT needs no random number";
     for (std::size_t i = 0; i < std::size(rows); ++i) {
         const Row& row = rows[i];
         SCOPED_TRACE(testing::Message() << "Level " << row.level << ", Speed " << row.speed
@@ -270,7 +271,7 @@ TEST_F(Pickup, TheSkullAddsALevelTenKindThreeGhostClearOfThePlayerAndTheWalls) {
         for (std::uint64_t seed = 0; seed < 40; ++seed) {
             present.TicksLeft = 10;
             const std::int32_t before = ghosts.Count();
-            RandSeed(seed);
+            game.RandSeed(seed);
             TRandomGenerator ref(seed);
 
             PickUp(pkSkull);
@@ -296,7 +297,7 @@ TEST_F(Pickup, TheSkullAddsALevelTenKindThreeGhostClearOfThePlayerAndTheWalls) {
             }
             EXPECT_EQ(g.X, x);
             EXPECT_EQ(g.Y, y);
-            EXPECT_EQ(GameRandom().State(), ref.State()) << "seed " << seed;
+            EXPECT_EQ(game.Generator.State(), ref.State()) << "seed " << seed;
         }
     }
 }
@@ -392,7 +393,7 @@ TEST(PickupInGame, TheSkullsGhostDoesNotEndTheGameInTheTickItComes) {
     for (const std::uint64_t seed : {1u, 2u, 3u, 4u, 5u}) {
         SCOPED_TRACE(testing::Message() << "seed " << seed);
         PickupGame game("PowerUpTimer:0\n");
-        RandSeed(seed);
+        game.Form().Game.RandSeed(seed);
         game.Put(pkSkull, 260, 350, 30);
         game.rig.Tick();
         ASSERT_EQ(game.Form().Ghosts.Count(), 1);

@@ -15,9 +15,10 @@ namespace {
 
 constexpr TColor24 kCoin{100, 50, 50}; // the standard level's coin picture, one solid colour
 
-int DrawsSince(TRandomGenerator snapshot, int limit = 100000) {
+// How many numbers `now` has given since `snapshot` was taken of it.
+int DrawsSince(TRandomGenerator snapshot, const TRandomGenerator& now, int limit = 100000) {
     for (int n = 0; n <= limit; ++n) {
-        if (snapshot.State() == GameRandom().State()) return n;
+        if (snapshot.State() == now.State()) return n;
         (void)snapshot.Next32();
     }
     return -1;
@@ -124,12 +125,13 @@ protected:
         player.X = 300;
         player.Y = 200;
     }
-    [[nodiscard]] TPresentWorld World() { return {map, ghosts, player, score, shots, collected}; }
+    [[nodiscard]] TPresentWorld World() { return {game, map, ghosts, player, score, shots, collected}; }
 
     test::ScopedLevelDir dir;
+    TGameContext game{dir.Lookup()};
     TSprites ghosts;
-    TMap map{"no-such-level.map", ghosts};
-    TSprite player{"no-player.bmp", 0, 0, 0};
+    TMap map{game, "no-such-level.map", ghosts};
+    TSprite player;
     std::int64_t score = 0;
     std::int32_t shots = 15;
     std::int32_t collected = 0;
@@ -147,7 +149,7 @@ TEST_F(PresentAlone, AFreeTickPlacesAPresentWithAChanceOfOneInPowerUpTimer) {
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << "PowerUpTimer " << row.timer);
         map.PowerUpTimer = row.timer;
-        RandSeed(31);
+        game.RandSeed(31);
         TPresentWorld world = World();
         int freeTicks = 0;
         int placed = 0;
@@ -172,11 +174,11 @@ TEST_F(PresentAlone, TheFreePlaceIsClearOfThePlayerAndTheWalls) {
         player.X = at.X;
         player.Y = at.Y;
         const TRect keepOut = Rect(at.X - 40, at.Y - 40, at.X + 80, at.Y + 80);
-        RandSeed(8);
+        game.RandSeed(8);
         for (int i = 0; i < 2000; ++i) {
             std::int32_t x = 0;
             std::int32_t y = 0;
-            ASSERT_TRUE(FindFreePlace(x, y, player, map.Walls));
+            ASSERT_TRUE(FindFreePlace(game.Generator, x, y, player, map.Walls));
             ASSERT_FALSE(Touches(Rect(x + 5, y, x + 35, y + 40), keepOut)) << x << "," << y;
             for (const TRect& wall : map.Walls) ASSERT_FALSE(Touches(Rect(x, y, x + 40, y + 40), wall)) << x << "," << y;
         }
@@ -187,12 +189,12 @@ TEST_F(PresentAlone, TheFreePlaceDrawsXThenYOverTheWholeRange) {
     player.X = -1000; // nothing is ever in the way
     player.Y = -1000;
     std::int32_t minX = 1000, maxX = -1000, minY = 1000, maxY = -1000;
-    RandSeed(12);
+    game.RandSeed(12);
     for (int i = 0; i < 20000; ++i) {
-        TRandomGenerator ref = GameRandom();
+        TRandomGenerator ref = game.Generator;
         std::int32_t x = 0;
         std::int32_t y = 0;
-        ASSERT_TRUE(FindFreePlace(x, y, player, map.Walls));
+        ASSERT_TRUE(FindFreePlace(game.Generator, x, y, player, map.Walls));
         ASSERT_EQ(x, ref.Below(560) + 40);
         ASSERT_EQ(y, ref.Below(360) + 40);
         minX = std::min(minX, x);
@@ -210,12 +212,12 @@ TEST_F(PresentAlone, TheFreePlaceGivesUpAfterItsTriesOnALevelThatIsAllWall) {
     map.Walls = {Rect(0, 0, 640, 480)};
     for (const std::int32_t tries : {1, 50, kFreePlaceTries}) {
         SCOPED_TRACE(testing::Message() << tries << " tries");
-        RandSeed(2);
-        const TRandomGenerator before = GameRandom();
+        game.RandSeed(2);
+        const TRandomGenerator before = game.Generator;
         std::int32_t x = 0;
         std::int32_t y = 0;
-        EXPECT_FALSE(FindFreePlace(x, y, player, map.Walls, tries));
-        EXPECT_EQ(DrawsSince(before), 2 * tries);
+        EXPECT_FALSE(FindFreePlace(game.Generator, x, y, player, map.Walls, tries));
+        EXPECT_EQ(DrawsSince(before, game.Generator), 2 * tries);
     }
 
     // Placing a present there gives up the same way and leaves no present on the board.
@@ -223,10 +225,10 @@ TEST_F(PresentAlone, TheFreePlaceGivesUpAfterItsTriesOnALevelThatIsAllWall) {
     map.PowerUpDuration = 50;
     present.X = 123;
     present.Y = 45;
-    const TRandomGenerator before = GameRandom();
+    const TRandomGenerator before = game.Generator;
     TPresentWorld world = World();
     present.Spawn(world);
-    EXPECT_EQ(DrawsSince(before), 1 + 2 * kFreePlaceTries);
+    EXPECT_EQ(DrawsSince(before, game.Generator), 1 + 2 * kFreePlaceTries);
     EXPECT_EQ(present.TicksLeft, 0);
     EXPECT_EQ(present.X, 123);
     EXPECT_EQ(present.Y, 45);
@@ -237,9 +239,9 @@ TEST(PresentNoRoom, ALevelThatIsAllWallNeverGetsAPresentAndKeepsRunning) {
     const int shownBefore = game.rig.display.presentCount;
     int longestTick = 0;
     for (int tick = 0; tick < 40; ++tick) {
-        const TRandomGenerator before = GameRandom();
+        const TRandomGenerator before = game.Form().Game.Generator;
         game.rig.Tick();
-        longestTick = std::max(longestTick, DrawsSince(before));
+        longestTick = std::max(longestTick, DrawsSince(before, game.Form().Game.Generator));
         ASSERT_EQ(game.Present().TicksLeft, 0);
     }
     EXPECT_GT(longestTick, 2 * kFreePlaceTries) << "no tick tried to place a present";
@@ -292,7 +294,7 @@ TEST_F(PresentAlone, GhostsThatTouchThePresentCarryItAcrossTheEdges) {
         SCOPED_TRACE(row.name);
         TSprites list;
         for (const GhostAt& g : row.ghosts) {
-            list.Add("no-ghost.bmp", 0, 0, 10);
+            list.Add(game, "no-ghost.bmp", 0, 0, 10);
             list.Last().X = g.x;
             list.Last().Y = g.y;
             list.Last().Frozen = g.frozen;

@@ -2,7 +2,6 @@
 #include "fx/GraphicFX.h"
 #include "platform/Errors.h"
 #include "platform/Random.h"
-#include "platform/Files.h"
 #include "sprites/TSpriteUnit.h"
 #include "support/LevelDir.h"
 
@@ -17,6 +16,7 @@ namespace fs = std::filesystem;
 
 TEST(Sprite, KindComesFromTheFirstCharacterOfTheName) {
     test::ScopedLevelDir dir;
+    TGameContext game(dir.Lookup());
     struct Case {
         const char* file;
         std::int32_t kind;
@@ -26,7 +26,7 @@ TEST(Sprite, KindComesFromTheFirstCharacterOfTheName) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         dir.WriteBitmap(c.file, test::NumberedStrip({10, 10, 10}));
-        const TSprite s(c.file, 3, 4, 10);
+        const TSprite s(game, c.file, 3, 4, 10);
         EXPECT_EQ(s.Kind, c.kind);
         EXPECT_TRUE(s.HasFrames);
     }
@@ -35,15 +35,17 @@ TEST(Sprite, KindComesFromTheFirstCharacterOfTheName) {
 TEST(Sprite, StripIsCutIntoEightFramesWithAStartingState) {
     test::ScopedLevelDir dir;
     dir.WriteBitmap("1.bmp", test::NumberedStrip({10, 20, 30}));
-    RandSeed(3);
-    const TSprite s("1.bmp", 11, 12, 9);
+    TGameContext game(dir.Lookup());
+    game.RandSeed(3);
+    const TSprite s(game, "1.bmp", 11, 12, 9);
     for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(s.Frames[static_cast<std::size_t>(i)].Width(), 40);
         EXPECT_EQ(s.Frames[static_cast<std::size_t>(i)].Pixel(20, 20), (TColor24{10, 20, static_cast<std::uint8_t>(30 + i)}));
         EXPECT_EQ(s.Frames[static_cast<std::size_t>(i)].Pixel(0, 0), test::kKey);
     }
-    RandSeed(3);
-    EXPECT_EQ(s.Direction, Random(4) + 1); // the only draw a sprite takes
+    TRandomGenerator reference(3);
+    EXPECT_EQ(s.Direction, reference.Below(4) + 1);
+    EXPECT_EQ(game.Generator.State(), reference.State()) << "the only draw a sprite takes";
     EXPECT_EQ(s.Speed, 2);
     EXPECT_EQ(s.AnimFrame, 0);
     EXPECT_EQ(s.X, 11);
@@ -55,7 +57,8 @@ TEST(Sprite, StripIsCutIntoEightFramesWithAStartingState) {
 TEST(Sprite, AShortStripLeavesTheRestTransparent) {
     test::ScopedLevelDir dir;
     dir.WriteBitmap("1.bmp", test::SolidBitmap(100, 20, {9, 9, 9}));
-    const TSprite s("1.bmp", 0, 0, 10);
+    TGameContext game(dir.Lookup());
+    const TSprite s(game, "1.bmp", 0, 0, 10);
     EXPECT_EQ(s.Frames[0].Pixel(10, 10), (TColor24{9, 9, 9}));
     EXPECT_EQ(s.Frames[0].Pixel(10, 30), test::kKey);
     EXPECT_EQ(s.Frames[2].Pixel(10, 10), (TColor24{9, 9, 9}));
@@ -65,8 +68,10 @@ TEST(Sprite, AShortStripLeavesTheRestTransparent) {
 
 TEST(Sprite, AMissingStripStillAddsAQuietSprite) {
     test::ScopedLevelDir dir;
+    TGameContext game(dir.Lookup());
+    BuildBlendTable(game.BlendTable, 10);
     TSprites list;
-    list.Add("nothing.bmp", 50, 60, 10);
+    list.Add(game, "nothing.bmp", 50, 60, 10);
     ASSERT_EQ(list.Count(), 1);
     TSprite& s = list[0];
     EXPECT_FALSE(s.HasFrames);
@@ -78,45 +83,49 @@ TEST(Sprite, AMissingStripStillAddsAQuietSprite) {
     TBitmap frame = test::SolidBitmap(640, 480, {1, 1, 1});
     const TBitmap before = frame;
     s.X = 700;
-    s.Draw(frame); // draws nothing but still wraps
+    s.Draw(game.BlendTable, frame); // draws nothing but still wraps
     EXPECT_EQ(frame, before);
     EXPECT_EQ(s.X, 60);
 }
 
-TEST(Sprite, TheFirstStripFoundMovesLookupsToTheProgramDirectory) {
+TEST(Sprite, TheFirstStripFoundMovesLookupsToTheDataFolder) {
     test::ScopedLevelDir start;
-    test::ScopedLevelDir program; // the program directory is now `program`, the cwd too
-    fs::current_path(start.Path());
+    test::ScopedLevelDir program;
+    const fs::path workingDir = fs::current_path();
     start.WriteBitmap("1.bmp", test::NumberedStrip({1, 1, 1}));
     program.WriteBitmap("2.bmp", test::NumberedStrip({2, 2, 2}));
+    TGameContext game(TFileLookup(start.Path().string(), program.Path().string()));
     TSprites list;
-    list.Add("2.bmp", 0, 0, 10); // not in the start directory: nothing changes
+    list.Add(game, "2.bmp", 0, 0, 10); // not in the start directory: nothing changes
     EXPECT_FALSE(list[0].HasFrames);
-    EXPECT_EQ(fs::current_path(), start.Path());
-    list.Add("1.bmp", 0, 0, 10);
+    EXPECT_EQ(game.Files.CurrentDir(), start.Path().string());
+    list.Add(game, "1.bmp", 0, 0, 10);
     EXPECT_TRUE(list[1].HasFrames);
-    EXPECT_EQ(fs::current_path(), program.Path());
-    list.Add("2.bmp", 0, 0, 10);
+    EXPECT_EQ(game.Files.CurrentDir(), program.Path().string());
+    list.Add(game, "2.bmp", 0, 0, 10);
     EXPECT_TRUE(list[2].HasFrames);
+    EXPECT_EQ(fs::current_path(), workingDir) << "the process's working directory never moves";
 }
 
 TEST(Sprite, AStripThatIsNotABitmapIsAnError) {
     test::ScopedLevelDir dir;
     dir.WriteText("1.bmp", "hello");
+    TGameContext game(dir.Lookup());
     TSprites list;
-    EXPECT_THROW(list.Add("1.bmp", 0, 0, 10), EPlatformError);
+    EXPECT_THROW(list.Add(game, "1.bmp", 0, 0, 10), EPlatformError);
 }
 
 class EraseDraw : public testing::Test {
 protected:
     test::ScopedLevelDir dir;
+    TGameContext game{dir.Lookup()};
     TBitmap background = test::SolidBitmap(640, 480, {100, 100, 100});
     TBitmap frame = test::SolidBitmap(640, 480, {7, 7, 7});
     std::unique_ptr<TSprite> sprite;
     void SetUp() override {
-        BuildBlendTable(10);
+        BuildBlendTable(game.BlendTable, 10);
         dir.WriteBitmap("Player.bmp", test::NumberedStrip({200, 10, 10}));
-        sprite = std::make_unique<TSprite>("Player.bmp", 0, 100, 10);
+        sprite = std::make_unique<TSprite>(game, "Player.bmp", 0, 100, 10);
         sprite->Direction = 1;
     }
     // The columns in row y+20 that hold the given colour.
@@ -156,13 +165,13 @@ TEST_F(EraseDraw, DrawShowsTheFrameAndWrapsXOnlyWhenWhollyPast) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.x);
         sprite->X = c.x;
-        sprite->Draw(frame);
+        sprite->Draw(game.BlendTable, frame);
         EXPECT_EQ(sprite->X, c.after);
     }
     // Drawn only at its own place: at 620 the frame's columns 620..639 hold the sprite.
     frame.Fill({7, 7, 7});
     sprite->X = 620;
-    sprite->Draw(frame);
+    sprite->Draw(game.BlendTable, frame);
     const std::vector<int> drawn = ColumnsWith({200, 10, 10}, 120);
     ASSERT_EQ(drawn.size(), 20u);
     EXPECT_EQ(drawn.front(), 620);
@@ -171,17 +180,58 @@ TEST_F(EraseDraw, DrawShowsTheFrameAndWrapsXOnlyWhenWhollyPast) {
 
 TEST_F(EraseDraw, AFullyTransparentFrameLeavesTheFrameUnchanged) {
     dir.WriteBitmap("Clear.bmp", test::SolidBitmap(320, 40, test::kKey));
-    TSprite clear("Clear.bmp", 200, 200, 10);
+    TSprite clear(game, "Clear.bmp", 200, 200, 10);
     const TBitmap before = frame;
-    clear.Draw(frame);
+    clear.Draw(game.BlendTable, frame);
     EXPECT_EQ(frame, before);
 }
 
 TEST_F(EraseDraw, LowerLevelsLetTheGroundThrough) {
     sprite->X = 200;
     sprite->Level = 5;
-    sprite->Draw(frame);
-    EXPECT_EQ(frame.Pixel(220, 120), (TColor24{BlendTable.At(5, 200, 7), BlendTable.At(5, 10, 7), BlendTable.At(5, 10, 7)}));
+    sprite->Draw(game.BlendTable, frame);
+    const TBlendTable& table = game.BlendTable;
+    EXPECT_EQ(frame.Pixel(220, 120), (TColor24{table.At(5, 200, 7), table.At(5, 10, 7), table.At(5, 10, 7)}));
+}
+
+// The sprite composed the long way round: its square copied out of the frame into a 40 x 40
+// scratch bitmap, blended there, and the scratch bitmap copied back.
+void DrawThroughScratch(const TBlendTable& table, const TSprite& sprite, TBitmap& frame) {
+    TBitmap scratch(kSpriteSize, kSpriteSize);
+    TCanvas(scratch).CopyRect(Rect(0, 0, kSpriteSize, kSpriteSize), frame, sprite.Square());
+    KeyedBlend(table, scratch, *sprite.CurrentFrame(), scratch, sprite.Level, KeyColour);
+    TCanvas(frame).Draw(sprite.X, sprite.Y, scratch);
+}
+
+TEST_F(EraseDraw, DrawingStraightIntoTheFrameGivesThePixelsOfAScratchCopy) {
+    // A ground with no two neighbours alike, and frames with key pixels scattered through them.
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            background.SetPixel(x, y, {static_cast<std::uint8_t>(x * 7 + y), static_cast<std::uint8_t>(y * 5 + x / 3),
+                                       static_cast<std::uint8_t>(x ^ y)});
+    for (TBitmap& f : sprite->Frames)
+        for (int y = 0; y < 40; ++y)
+            for (int x = (y * 3) % 7; x < 40; x += 7) f.SetPixel(x, y, test::kKey);
+    struct Case {
+        std::int32_t x, y;
+    };
+    // Inside, across every edge and corner, and off the frame altogether.
+    const Case places[] = {{300, 200}, {0, 0},    {-15, 100}, {620, 100}, {200, -25}, {200, 460}, {-39, -39},
+                           {639, 479}, {-40, 50}, {640, 50},  {100, 480}, {605, 445}, {1, 1}};
+    for (const std::int32_t level : {10, 7, 5, 1, 0}) {
+        for (const Case& c : places) {
+            SCOPED_TRACE(testing::Message() << "level " << level << " at " << c.x << "," << c.y);
+            sprite->X = c.x;
+            sprite->Y = c.y;
+            sprite->Level = level;
+            sprite->Direction = static_cast<std::uint8_t>(1 + (c.x & 3));
+            TBitmap expected = background;
+            DrawThroughScratch(game.BlendTable, *sprite, expected);
+            frame = background;
+            sprite->Draw(game.BlendTable, frame);
+            ASSERT_TRUE(frame == expected);
+        }
+    }
 }
 
 } // namespace

@@ -24,10 +24,10 @@ TEST(StartUp, GivesTheStartingValues) {
 
     // Each sprite takes one draw as it is built: the ghosts in file order, then the player,
     // then the crosshair.
-    RandSeed(99);
-    const int ghost0 = Random(4) + 1;
-    const int ghost1 = Random(4) + 1;
-    const int player = Random(4) + 1;
+    TRandomGenerator reference(99);
+    const int ghost0 = reference.Below(4) + 1;
+    const int ghost1 = reference.Below(4) + 1;
+    const int player = reference.Below(4) + 1;
     EXPECT_EQ(form.Ghosts[0].Direction, ghost0);
     EXPECT_EQ(form.Ghosts[1].Direction, ghost1);
     EXPECT_EQ(form.Player().Direction, player);

@@ -58,12 +58,94 @@ TEST(ResolveFileName, TreatsBackslashAsSeparatorAndIgnoresCaseWhenNeeded) {
     EXPECT_EQ(ResolveFileName("items\\coin.bmp"), "items/coin.bmp");
 }
 
-TEST(CurrentDirectory, CanBeChangedAndReportsFailure) {
+// A start folder and a data folder side by side, as a game started away from its own folder
+// sees them.
+class Lookup : public testing::Test {
+protected:
+    void SetUp() override {
+        dir.WriteText("start/Map.map", "level");
+        dir.WriteText("start/maze.bmp", "maze");
+        dir.WriteText("start/Items/Coin.BMP", "start coin");
+        dir.WriteText("start/exact/a.txt", "1");
+        dir.WriteText("start/exact/A.txt", "2");
+        dir.WriteText("data/items/coin.bmp", "data coin");
+        dir.WriteText("data/Player.bmp", "player");
+    }
+    [[nodiscard]] std::string Dir(const char* folder) const { return (dir.Path() / folder).string(); }
+    [[nodiscard]] std::string In(const char* folder, const std::string& name) const {
+        return (dir.Path() / folder / name).string();
+    }
     test::ScopedLevelDir dir;
-    dir.WriteText("sub/file.txt", "1");
-    SetCurrentDir((dir.Path() / "sub").string());
-    EXPECT_TRUE(FileExists("file.txt"));
-    EXPECT_THROW(SetCurrentDir((dir.Path() / "missing").string()), EPlatformError);
+};
+
+TEST_F(Lookup, FindsNamesFromItsCurrentFolderThenFromTheDataFolder) {
+    TFileLookup files(Dir("start"), Dir("data"));
+    const std::string absolutePlayer = In("data", "Player.bmp");
+    struct Case {
+        const char* name;
+        std::string path; // what Resolve gives
+        bool exists;
+    };
+    const Case before[] = {
+        {"Map.map", In("start", "Map.map"), true},
+        {"MAP.map", In("start", "Map.map"), true},
+        {"items\\coin.bmp", In("start", "Items/Coin.BMP"), true},
+        {"ITEMS/COIN.bmp", In("start", "Items/Coin.BMP"), true},
+        {"exact/A.txt", In("start", "exact/A.txt"), true}, // an exact match wins over one ignoring case
+        {"exact\\a.txt", In("start", "exact/a.txt"), true},
+        {"Player.bmp", In("start", "Player.bmp"), false},  // a missing name still resolves to a full path
+        {"items", In("start", "Items"), false},            // a directory is not a file
+        {"", "", false},
+    };
+    for (const Case& c : before) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(files.Resolve(c.name), c.path);
+        EXPECT_EQ(files.Exists(c.name), c.exists);
+    }
+    EXPECT_EQ(files.Resolve(absolutePlayer), absolutePlayer) << "absolute names stay absolute";
+    EXPECT_TRUE(files.Exists(absolutePlayer));
+
+    files.EnterDataDir();
+    EXPECT_EQ(files.CurrentDir(), Dir("data"));
+    const Case after[] = {
+        {"items\\coin.bmp", In("data", "items/coin.bmp"), true},
+        {"Player.bmp", In("data", "Player.bmp"), true},
+        {"Map.map", In("data", "Map.map"), false},
+    };
+    for (const Case& c : after) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(files.Resolve(c.name), c.path);
+        EXPECT_EQ(files.Exists(c.name), c.exists);
+    }
+    EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::current_path(), dir.Path()))
+        << "the working directory never moves";
+}
+
+TEST_F(Lookup, EmptyFoldersAreTheWorkingDirectoryAndTheProgramsAndRelativeOnesAreMadeFull) {
+    const TFileLookup defaults("", "");
+    EXPECT_TRUE(std::filesystem::equivalent(defaults.CurrentDir(), dir.Path()));
+    EXPECT_EQ(defaults.DataDir(), ProgramDirectory());
+    EXPECT_TRUE(std::filesystem::path(ProgramDirectory()).is_absolute());
+
+    const TFileLookup relative("start", "data");
+    EXPECT_TRUE(std::filesystem::path(relative.CurrentDir()).is_absolute());
+    EXPECT_TRUE(std::filesystem::equivalent(relative.CurrentDir(), Dir("start")));
+    EXPECT_TRUE(std::filesystem::equivalent(relative.DataDir(), Dir("data")));
+    EXPECT_TRUE(std::filesystem::equivalent(relative.Resolve("maze.bmp"), In("start", "maze.bmp")));
+}
+
+TEST_F(Lookup, ADataFolderThatCannotBeEnteredIsAnErrorAndChangesNothing) {
+    for (const char* data : {"missing", "start/Map.map"}) {
+        SCOPED_TRACE(data);
+        TFileLookup files(Dir("start"), Dir(data));
+        try {
+            files.EnterDataDir();
+            ADD_FAILURE() << "entered";
+        } catch (const EPlatformError& e) {
+            EXPECT_NE(std::string(e.what()).find(Dir(data)), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(files.CurrentDir(), Dir("start"));
+    }
 }
 
 } // namespace

@@ -85,22 +85,22 @@ TEST(Random, MatchesTheReferenceSequence) {
 }
 
 TEST(Random, StaysInRangeAndReplaysFromASeed) {
-    RandSeed(7);
+    TRandomGenerator g(7);
     std::set<std::int32_t> seen;
     std::vector<std::int32_t> first;
     for (int i = 0; i < 2000; ++i) {
-        const std::int32_t v = Random(4);
+        const std::int32_t v = g.Below(4);
         ASSERT_GE(v, 0);
         ASSERT_LT(v, 4);
         seen.insert(v);
         first.push_back(v);
     }
     EXPECT_EQ(seen.size(), 4u);
-    RandSeed(7);
-    for (const std::int32_t v : first) ASSERT_EQ(Random(4), v);
-    EXPECT_EQ(Random(0), 0);
-    EXPECT_EQ(Random(-3), 0);
-    EXPECT_EQ(Random(1), 0);
+    g.Seed(7);
+    for (const std::int32_t v : first) ASSERT_EQ(g.Below(4), v);
+    EXPECT_EQ(g.Below(0), 0);
+    EXPECT_EQ(g.Below(-3), 0);
+    EXPECT_EQ(g.Below(1), 0);
 }
 
 TEST(Random, DifferentSeedsGiveDifferentSequences) {

@@ -3,7 +3,6 @@
 #include "game/DeviceSource.h"
 #include "game/GameRunner.h"
 #include "game/Unit1.h"
-#include "platform/Files.h"
 #include "platform/Input.h"
 #include "platform/NullPlatform.h"
 #if YR_SOAK_TTF
@@ -17,7 +16,6 @@
 
 #include <array>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 
 namespace yr::soak {
@@ -174,11 +172,6 @@ std::int64_t HeapInUseBytes() {
 }
 
 TSoakResult RunSoak(const TSoakOptions& options) {
-    // The game finds its files relative to the current folder and then beside the program.
-    const std::filesystem::path oldDir = std::filesystem::current_path();
-    std::filesystem::current_path(options.LevelDir);
-    OverrideProgramDirectory(options.LevelDir);
-
     NullDisplayBackend display;
     display.keepPages = false;
     TCountingErrorSink errors;
@@ -186,7 +179,11 @@ TSoakResult RunSoak(const TSoakOptions& options) {
 #if YR_SOAK_TTF
     if (options.RealText) text = std::make_unique<sdl::TtfTextRenderer>();
 #endif
-    TForm1 form(TFormServices{display, text.get(), errors, options.Seed, ","});
+    // The level folder is where the game starts and its data folder.
+    TFormServices services{display, text.get(), errors, options.Seed, ","};
+    services.StartDir = options.LevelDir;
+    services.DataDir = options.LevelDir;
+    TForm1 form(std::move(services));
     form.FormCreate();
 
     TSoakResult result;
@@ -201,9 +198,6 @@ TSoakResult RunSoak(const TSoakOptions& options) {
     result.Score = form.Score;
     result.Errors = errors.count;
     result.FirstError = errors.first;
-
-    OverrideProgramDirectory("");
-    std::filesystem::current_path(oldDir);
     return result;
 }
 

@@ -23,7 +23,8 @@ struct GameRig {
     std::unique_ptr<TGameRunner> runner;
     std::unique_ptr<TDeviceSource> devices;
 
-    // Builds and creates the form with a fixed seed; FormCreate's errors propagate.
+    // Builds and creates the form with a fixed seed, started in the current directory, which is
+    // its data folder too; FormCreate's errors propagate.
     TForm1& Create(std::uint64_t seed = 1, std::string separator = ",");
     // Runs n beats of the clock through the runner. Errors a tick raises are shown in `errors`.
     void Tick(int n = 1);

@@ -3,8 +3,9 @@
 #include "platform/BmpReader.h"
 #include "platform/Files.h"
 
-#include <atomic>
+#include <cstdlib>
 #include <fstream>
+#include <stdexcept>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -12,21 +13,20 @@ namespace fs = std::filesystem;
 namespace yr::test {
 
 ScopedLevelDir::ScopedLevelDir() : oldCwd_(fs::current_path()) {
-    static std::atomic<int> counter{0};
-    dir_ = fs::temp_directory_path() /
-           ("yr-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1)));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    // mkdtemp makes a name no other directory has, so no count of the ones made is kept.
+    std::string name = (fs::temp_directory_path() / ("yr-test-" + std::to_string(::getpid()) + "-XXXXXX")).string();
+    if (::mkdtemp(name.data()) == nullptr) throw std::runtime_error("cannot make a scratch directory in " + name);
+    dir_ = name;
     fs::current_path(dir_);
-    OverrideProgramDirectory(dir_.string());
 }
 
 ScopedLevelDir::~ScopedLevelDir() {
-    OverrideProgramDirectory("");
     std::error_code ec;
     fs::current_path(oldCwd_, ec);
     fs::remove_all(dir_, ec);
 }
+
+TFileLookup ScopedLevelDir::Lookup() const { return TFileLookup(dir_.string(), dir_.string()); }
 
 void ScopedLevelDir::WriteText(const std::string& name, const std::string& text) const {
     fs::create_directories((dir_ / name).parent_path());

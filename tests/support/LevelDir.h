@@ -1,6 +1,7 @@
 #pragma once
 // Shared fixtures: a scratch level directory the test works in and tiny pictures to fill it.
 #include "platform/Bitmap.h"
+#include "platform/Files.h"
 
 #include <filesystem>
 #include <memory>
@@ -8,8 +9,8 @@
 
 namespace yr::test {
 
-// A fresh temporary directory that is both the current directory and the program's directory
-// for the test's lifetime; both are put back afterwards.
+// A fresh temporary directory that is the current directory for the test's lifetime; the old one
+// is put back afterwards.
 class ScopedLevelDir {
 public:
     ScopedLevelDir();
@@ -18,6 +19,8 @@ public:
     ScopedLevelDir& operator=(const ScopedLevelDir&) = delete;
 
     [[nodiscard]] const std::filesystem::path& Path() const { return dir_; }
+    // A file lookup that starts in this directory and takes it for the data folder too.
+    [[nodiscard]] TFileLookup Lookup() const;
     void WriteText(const std::string& name, const std::string& text) const;
     void WriteBitmap(const std::string& name, const TBitmap& bitmap) const;
 
