@@ -20,13 +20,14 @@ bash "$here/tests/web/run.sh" "$here/build-web/site" "$here/build/app/yulerunner
 
 # The whole suite again under the address and undefined-behaviour sanitizers: any report fails
 # its test, and so does any leak at exit (SDL, fontconfig and FreeType included, so far without
-# a single suppression).
+# a single suppression). The Debian package is made and checked from the release build alone:
+# a package of sanitizer-built programs is nothing anyone would ship.
 echo "== Sanitizer build (address, undefined) and tests"
 cmake -S "$here" -B "$here/build-asan" -DCMAKE_BUILD_TYPE=Debug -DYR_SANITIZE=ON -DYR_BUILD_TESTS=ON >/dev/null
 cmake --build "$here/build-asan" -j"$jobs"
 ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1" \
   UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-  ctest --test-dir "$here/build-asan" --output-on-failure -j"$jobs"
+  ctest --test-dir "$here/build-asan" --output-on-failure -j"$jobs" -E '^install\.deb$'
 
 # Every seed and regression input through the libFuzzer builds, then a minute of fuzzing for
 # each target (tools/fuzz.sh SECONDS fuzzes longer).
