@@ -157,9 +157,6 @@ bool CpuHasAvx2() {
     static const bool has = __builtin_cpu_supports("avx2");
     return has;
 }
-#else
-#define YR_BLEND_AVX2 0
-#endif
 
 // True when the byte ranges [a, a + n) and [b, b + n) share a byte.
 bool Overlap(const std::uint8_t* a, const std::uint8_t* b, std::size_t n) {
@@ -167,6 +164,9 @@ bool Overlap(const std::uint8_t* a, const std::uint8_t* b, std::size_t n) {
     const auto y = reinterpret_cast<std::uintptr_t>(b);
     return x < y + n && y < x + n;
 }
+#else
+#define YR_BLEND_AVX2 0
+#endif
 
 } // namespace
 

@@ -7,13 +7,13 @@
 #include "app/Replay.h"
 #include "app/web/WebGame.h"
 #include "platform/Errors.h"
-#include "platform/Files.h"
 #include "platform/Random.h"
 #include "platform/web/WebPlatform.h"
 
 #include <charconv>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -72,8 +72,8 @@ int yr_start(const char* level, const char* seed, const char* replay, int keepTr
 
     TWebGameSetup setup;
     // Levels are named as on the command line: a file of the data (the game's own Map.map when
-    // none is named), or one that comes with the game by its name.
-    SetCurrentDir(kDataDir);
+    // none is named), or one that comes with the game by its name. The data folder has been the
+    // working directory since start-up, so a relative name is taken from there.
     const std::optional<TLevelChoice> choice =
         *level != '\0' ? NamedLevel(level, kDataDir) : DefaultLevel(kDataDir, kDataDir);
     if (!choice) {
@@ -154,6 +154,14 @@ void yr_switch_full_screen() {
 } // extern "C"
 
 int main() {
+    // The page names levels relative to the bundled data; it is the working directory for the
+    // page's whole life, set here once and never changed by the game.
+    std::error_code ec;
+    std::filesystem::current_path(kDataDir, ec);
+    if (ec) {
+        std::fprintf(stderr, "yulerunner: cannot enter the game's data folder %s: %s\n", kDataDir, ec.message().c_str());
+        return 1;
+    }
     try {
         App() = std::make_unique<TApp>();
     } catch (const std::exception& e) {
