@@ -19,10 +19,7 @@ screen_w=2400
 screen_h=1800
 
 yr_require Xvfb xdotool xwininfo xprop import openbox
-[[ -x "$game" ]] || yr_fail "no game binary at $game"
-[[ -f "$game_dir/Map.map" ]] || yr_fail "no Map.map beside the game in $game_dir"
-maze="$game_dir/$(head -n1 "$game_dir/Map.map" | tr -d '\r' | tr '\\' '/')"
-[[ -f "$maze" ]] || yr_fail "the maze picture named by Map.map is missing: $maze"
+maze="$(yr_maze_beside "$game")"
 
 yr_x_start "$screen_w" "$screen_h"
 export YR_NO_MESSAGE_BOX=1

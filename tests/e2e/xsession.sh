@@ -63,6 +63,17 @@ yr_wait_until() { # SECONDS CONDITION...
     "$@"
 }
 
+# The maze picture of the Map.map beside GAME, checking both are there.
+yr_maze_beside() { # GAME
+    local dir maze
+    [[ -x "$1" ]] || yr_fail "no game binary at $1"
+    dir="$(dirname "$1")"
+    [[ -f "$dir/Map.map" ]] || yr_fail "no Map.map beside the game in $dir"
+    maze="$dir/$(head -n1 "$dir/Map.map" | tr -d '\r' | tr '\\' '/')"
+    [[ -f "$maze" ]] || yr_fail "the maze picture named by Map.map is missing: $maze"
+    echo "$maze"
+}
+
 yr_x_start() { # WIDTH HEIGHT [nowm]
     # Xvfb writes the display number it took once it accepts clients.
     Xvfb -displayfd 3 -screen 0 "${1}x${2}x24" -nolisten tcp 3>"$yr_work/display" 2>"$yr_work/xvfb.log" &
