@@ -104,8 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(map.FrameBitmap == map.Background);
         Check(map.WallCount >= 0 && map.Walls.size() == static_cast<std::size_t>(map.WallCount));
         for (std::int32_t i = 0; i < ghosts.Count(); ++i) {
-            if (!ghosts[i].HasFrames) continue;
-            for (const yr::TBitmap& frame : ghosts[i].Frames)
+            if (!ghosts[i].HasFrames()) continue;
+            for (const yr::TBitmap& frame : ghosts[i].Frames())
                 Check(frame.Width() == yr::kSpriteSize && frame.Height() == yr::kSpriteSize);
         }
     } catch (const yr::ELevelError& e) {

@@ -474,7 +474,7 @@ TBitmap DecodeBmp(std::span<const std::uint8_t> data, const std::string& name) {
     return bitmap;
 }
 
-TBitmap ReadBmpFile(const std::string& path, const std::string& name) {
+std::vector<std::uint8_t> ReadBmpBytes(const std::string& path, const std::string& name) {
     const std::string notAFile = WhyNotARegularFile(path);
     if (!notAFile.empty()) Fail(name, "cannot open file: it " + notAFile);
     std::error_code error;
@@ -490,8 +490,10 @@ TBitmap ReadBmpFile(const std::string& path, const std::string& name) {
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
     in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (static_cast<std::uintmax_t>(in.gcount()) != size) Fail(name, "cannot read the whole file");
-    return DecodeBmp(bytes, name);
+    return bytes;
 }
+
+TBitmap ReadBmpFile(const std::string& path, const std::string& name) { return DecodeBmp(ReadBmpBytes(path, name), name); }
 
 std::vector<std::uint8_t> EncodeBmp24(const TBitmap& bitmap) { return Encode24(bitmap, "bitmap"); }
 

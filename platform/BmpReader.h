@@ -21,6 +21,8 @@ inline constexpr std::int32_t kMaxBmpSide = 1024;
 // messages. Raises EPlatformError for anything that is not a valid BMP.
 [[nodiscard]] TBitmap DecodeBmp(std::span<const std::uint8_t> data, const std::string& name);
 
+// The bytes of the file at `path`, which may hold at most kMaxBmpFileBytes. Errors name `name`.
+[[nodiscard]] std::vector<std::uint8_t> ReadBmpBytes(const std::string& path, const std::string& name);
 // Reads at most kMaxBmpFileBytes of the file at `path` and decodes it. Errors name `name`.
 [[nodiscard]] TBitmap ReadBmpFile(const std::string& path, const std::string& name);
 

@@ -13,10 +13,31 @@ namespace yr {
 
 namespace {
 
-bool EqualNoCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
+std::string Lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// Every entry of `dir` by its lower-case name, the first listed winning; false when the folder
+// could not be read to its end.
+bool ReadListing(const fs::path& dir, std::unordered_map<std::string, std::string>& byLowerName) {
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string entry = it->path().filename().string();
+        byLowerName.try_emplace(Lower(entry), std::move(entry));
+    }
+    return !ec;
+}
+
+// The entry of `dir` matching `name` ignoring case, read afresh; empty when there is none.
+std::string MatchUncached(const fs::path& dir, const std::string& name) {
+    const std::string wanted = Lower(name);
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string entry = it->path().filename().string();
+        if (Lower(entry) == wanted) return entry;
+    }
+    return {};
 }
 
 bool Exists(const fs::path& p) {
@@ -25,8 +46,8 @@ bool Exists(const fs::path& p) {
 }
 
 // Resolves `name` from `base`; an empty base is the working directory, and the result then stays
-// relative as the name was.
-std::string ResolveIn(const fs::path& base, const std::string& name) {
+// relative as the name was. Folders are read through `listings` when there are any.
+std::string ResolveIn(const fs::path& base, const std::string& name, TFolderListings* listings) {
     std::string normal = name;
     std::replace(normal.begin(), normal.end(), '\\', '/');
     if (normal.empty()) return normal;
@@ -45,17 +66,9 @@ std::string ResolveIn(const fs::path& base, const std::string& name) {
             continue;
         }
         const fs::path dir = built.empty() ? fs::path(".") : built;
-        std::error_code ec;
-        bool found = false;
-        for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-            const std::string entry = it->path().filename().string();
-            if (EqualNoCase(entry, piece)) {
-                built /= entry;
-                found = true;
-                break;
-            }
-        }
-        if (!found) return (from / wanted).string();
+        const std::string entry = listings ? listings->Match(dir.string(), piece) : MatchUncached(dir, piece);
+        if (entry.empty()) return (from / wanted).string();
+        built /= entry;
     }
     return built.string();
 }
@@ -75,7 +88,30 @@ std::string AbsoluteDir(const std::string& dir, const std::string& fallback) {
 
 } // namespace
 
-std::string ResolveFileName(const std::string& name) { return ResolveIn(fs::path(), name); }
+std::string TFolderListings::Match(const std::string& dir, const std::string& name) {
+    const auto stamp = StampOf(dir);
+    if (!stamp) return {};
+    auto found = listings_.find(dir);
+    if (found == listings_.end() || !found->second.Settled || !(found->second.Stamp == *stamp)) {
+        // Read afresh. The clock is read before the stamp, so a change made while reading leaves
+        // the listing unsettled and it is read again next time.
+        const std::int64_t readStart = StampClockNs();
+        const auto before = StampOf(dir);
+        TListing listing;
+        ++reads_;
+        if (!before || !ReadListing(dir, listing.ByLowerName)) {
+            listings_.erase(dir);
+            return MatchUncached(dir, name);
+        }
+        listing.Stamp = *before;
+        listing.Settled = Settled(*before, readStart);
+        found = listings_.insert_or_assign(dir, std::move(listing)).first;
+    }
+    const auto entry = found->second.ByLowerName.find(Lower(name));
+    return entry == found->second.ByLowerName.end() ? std::string() : entry->second;
+}
+
+std::string ResolveFileName(const std::string& name) { return ResolveIn(fs::path(), name, nullptr); }
 
 bool FileExists(const std::string& name) { return IsRegularFile(ResolveFileName(name)); }
 
@@ -95,7 +131,7 @@ std::string GetCurrentDir() {
 TFileLookup::TFileLookup(const std::string& startDir, const std::string& dataDir)
     : current_(AbsoluteDir(startDir, GetCurrentDir())), data_(AbsoluteDir(dataDir, ProgramDirectory())) {}
 
-std::string TFileLookup::Resolve(const std::string& name) const { return ResolveIn(current_, name); }
+std::string TFileLookup::Resolve(const std::string& name) const { return ResolveIn(current_, name, &listings_); }
 
 bool TFileLookup::Exists(const std::string& name) const { return IsRegularFile(Resolve(name)); }
 

@@ -1,10 +1,12 @@
 #pragma once
 // What the rules of one game share besides the level and the actors: the generator every random
-// number comes from, the cross-fade table every actor is drawn through, and where files are
-// looked up. The form owns one and hands it down; two games in one process have one each.
+// number comes from, the cross-fade table every actor is drawn through, where files are looked
+// up, and the strips read so far. The form owns one and hands it down; two games in one process
+// have one each.
 #include "fx/GraphicFX.h"
 #include "platform/Files.h"
 #include "platform/Random.h"
+#include "sprites/StripCache.h"
 
 #include <cstdint>
 #include <utility>
@@ -21,6 +23,7 @@ public:
     TRandomGenerator Generator;
     TBlendTable BlendTable;
     TFileLookup Files;
+    TStripCache Strips;
 
     // Random(N) of the game: 0 to N - 1 from this game's generator; 0 when N <= 0.
     [[nodiscard]] std::int32_t Random(std::int32_t n) { return Generator.Below(n); }

@@ -38,8 +38,8 @@ void TSprite::MoveGhost(TGameContext& game, const TPlayfield& field) {
     PrevY = Y;
     if (Frozen) {
         --FreezeTicks;
-        if (HasFrames)
-            for (TBitmap& frame : Frames) KeyedInvert(frame, KeyColour);
+        // Every frame flashes, the one on show or not; the shared strip holds each look ready.
+        Look = Flashed(Look);
         if (FreezeTicks == 0) Frozen = false;
     } else {
         Step();

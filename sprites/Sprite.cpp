@@ -1,25 +1,15 @@
-#include "fx/GraphicFX.h"
+#include "platform/FileKind.h"
 #include "sprites/TSpriteUnit.h"
 
 namespace yr {
 
 TSprite::TSprite(TGameContext& game, const std::string& FileName, std::int32_t x, std::int32_t y,
                  std::int32_t level) {
-    if (!game.Files.Exists(FileName)) return;
-    TBitmap strip;
-    strip.LoadFromFile(game.Files, FileName);
+    const std::string path = game.Files.Resolve(FileName);
+    if (!WhyNotARegularFile(path).empty()) return;
+    Strip = game.Strips.Frames(path, FileName);
     // From the first strip found on, every relative name is looked up in the data folder.
     game.Files.EnterDataDir();
-    const TColor24 key{KeyColour.R, KeyColour.G, KeyColour.B};
-    for (std::int32_t i = 0; i < kFrameCount; ++i) {
-        TBitmap& frame = Frames[static_cast<std::size_t>(i)];
-        frame.SetSize(kSpriteSize, kSpriteSize);
-        // Whatever a short strip does not cover stays transparent.
-        frame.Fill(key);
-        TCanvas(frame).CopyRect(Rect(0, 0, kSpriteSize, kSpriteSize), strip,
-                                Rect(kSpriteSize * i, 0, kSpriteSize * i + kSpriteSize, kSpriteSize));
-    }
-    HasFrames = true;
     switch (FileName.empty() ? '\0' : FileName.front()) {
     case '1': Kind = 1; break;
     case '2': Kind = 2; break;
@@ -36,10 +26,10 @@ TSprite::TSprite(TGameContext& game, const std::string& FileName, std::int32_t x
 }
 
 const TBitmap* TSprite::CurrentFrame() const {
-    if (!HasFrames) return nullptr;
+    if (!HasFrames()) return nullptr;
     const int index = (static_cast<int>(Direction) - 1) * 2 + static_cast<int>(AnimFrame);
     if (index < 0 || index >= kFrameCount) return nullptr;
-    return &Frames[static_cast<std::size_t>(index)];
+    return &Frames()[static_cast<std::size_t>(index)];
 }
 
 void TSprite::Step() {

@@ -15,9 +15,7 @@
 
 namespace yr {
 
-inline constexpr std::int32_t kSpriteSize = 40;
 inline constexpr std::int32_t kPlayfieldWidth = 640;
-inline constexpr std::int32_t kFrameCount = 8;
 
 enum TDirection : std::uint8_t { dirUp = 1, dirRight = 2, dirDown = 3, dirLeft = 4 };
 
@@ -41,12 +39,17 @@ class TSprite {
 public:
     // A sprite without frames, every field zero: what a missing strip gives.
     TSprite() = default;
-    // Builds the sprite from the strip file `game` finds; a missing strip gives a sprite without
-    // frames. The first strip found makes the data folder the one relative names are looked up in.
+    // Builds the sprite from the strip file `game` finds, sharing the frames of every sprite
+    // made from the same file; a missing strip gives a sprite without frames. The first strip
+    // found makes the data folder the one relative names are looked up in.
     TSprite(TGameContext& game, const std::string& FileName, std::int32_t X, std::int32_t Y, std::int32_t Level);
 
-    std::array<TBitmap, kFrameCount> Frames;
-    bool HasFrames = false;
+    [[nodiscard]] bool HasFrames() const { return Strip != nullptr; }
+    // The eight frames as this sprite shows them now; only for a sprite that has frames.
+    [[nodiscard]] const TFrameSet& Frames() const { return Strip->In(Look); }
+
+    std::shared_ptr<const TStripFrames> Strip; // null when the strip was missing
+    TLook Look = TLook::AsLoaded;
     std::int32_t Kind = 0;
     std::uint8_t Direction = 0;
     std::uint8_t AnimFrame = 0;

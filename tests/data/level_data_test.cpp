@@ -131,7 +131,7 @@ TEST_F(ShippedLevel, GhostsAreLoadedWanderersAndGreedyOnes) {
     ASSERT_GE(Ghosts().Count(), 2);
     for (std::int32_t i = 0; i < Ghosts().Count(); ++i) {
         const TSprite& ghost = Ghosts()[i];
-        EXPECT_TRUE(ghost.HasFrames) << "ghost " << i;
+        EXPECT_TRUE(ghost.HasFrames()) << "ghost " << i;
         EXPECT_TRUE(ghost.Kind == 1 || ghost.Kind == 2) << "ghost " << i << " is kind " << ghost.Kind;
     }
 }
@@ -386,8 +386,8 @@ TEST(ShippedGame, StartsAndRunsOnTheShippedData) {
     test::GameRig rig;
     TForm1& form = rig.Create(5);
     EXPECT_TRUE(form.Created());
-    EXPECT_TRUE(form.Player().HasFrames);
-    EXPECT_TRUE(form.Crosshair().HasFrames);
+    EXPECT_TRUE(form.Player().HasFrames());
+    EXPECT_TRUE(form.Crosshair().HasFrames());
     rig.Tick(40);
     EXPECT_TRUE(rig.errors.messages.empty()) << rig.errors.messages.front();
 }

@@ -65,7 +65,7 @@ public:
             if (colour == c) return id;
         return "?";
     }
-    [[nodiscard]] std::string Source(const TSprite& s) const { return Source(s.HasFrames ? &s.Frames[0] : nullptr); }
+    [[nodiscard]] std::string Source(const TSprite& s) const { return Source(s.HasFrames() ? &s.Frames()[0] : nullptr); }
 
 private:
     test::ScopedLevelDir root_; // the working directory: the game must not look there

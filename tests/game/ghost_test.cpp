@@ -104,10 +104,12 @@ TEST_F(GhostField, EveryWallTheMovedSquareOverlapsPutsItBackAndTakesANewDirectio
 }
 
 TEST_F(GhostField, AFrozenGhostStandsStillFlashesAndThawsInItsOwnColours) {
-    TSprite g = Ghost("1.bmp", 100, 100, dirRight);
+    TBitmap strip = test::NumberedStrip(kGhostColour);
+    strip.SetPixel(80 + 10, 10, {250, 0, 0}); // frame 2 gets the inverse of the key colour
+    dir.WriteBitmap("1f.bmp", strip);
+    TSprite g = Ghost("1f.bmp", 100, 100, dirRight);
     g.AnimFrame = 0;
-    g.Frames[2].SetPixel(10, 10, {250, 0, 0}); // the inverse of the key colour
-    const auto original = g.Frames;
+    const TFrameSet original = g.Frames();
     g.Frozen = true;
     g.FreezeTicks = 4;
 
@@ -121,15 +123,15 @@ TEST_F(GhostField, AFrozenGhostStandsStillFlashesAndThawsInItsOwnColours) {
         const TColor24 shown{20, 120, 22}; // frame 2: facing right, first step
         const TColor24 other{20, 120, 25}; // frame 5, not on show, flashes all the same
         EXPECT_EQ(frame.Pixel(120, 120), inverted ? Inverted(shown) : shown);
-        EXPECT_EQ(g.Frames[5].Pixel(20, 20), inverted ? Inverted(other) : other);
-        EXPECT_EQ(g.Frames[5].Pixel(0, 0), test::kKey) << "key pixels are never inverted";
-        EXPECT_EQ(g.Frames[2].Pixel(10, 10), test::kKey) << "the key's inverse turns into the key for good";
+        EXPECT_EQ(g.Frames()[5].Pixel(20, 20), inverted ? Inverted(other) : other);
+        EXPECT_EQ(g.Frames()[5].Pixel(0, 0), test::kKey) << "key pixels are never inverted";
+        EXPECT_EQ(g.Frames()[2].Pixel(10, 10), test::kKey) << "the key's inverse turns into the key for good";
     }
     for (int i = 0; i < kFrameCount; ++i) {
         SCOPED_TRACE(testing::Message() << "frame " << i);
         TBitmap expected = original[static_cast<std::size_t>(i)];
         if (i == 2) expected.SetPixel(10, 10, test::kKey);
-        EXPECT_TRUE(g.Frames[static_cast<std::size_t>(i)] == expected);
+        EXPECT_TRUE(g.Frames()[static_cast<std::size_t>(i)] == expected);
     }
 
     g.MoveGhost(game, Field()); // thawed: walks again, frames left alone
@@ -137,6 +139,39 @@ TEST_F(GhostField, AFrozenGhostStandsStillFlashesAndThawsInItsOwnColours) {
     EXPECT_FALSE(g.Frozen);
     EXPECT_EQ(g.FreezeTicks, 0);
     EXPECT_EQ(frame.Pixel(130, 120), (TColor24{20, 120, 22}));
+}
+
+// Ghosts of one strip share its frames, yet one flashing must leave the others' colours alone,
+// and a flash must look exactly like inverting the frames in place, however many times it runs.
+TEST_F(GhostField, GhostsOfOneStripShareItsFramesButFlashOnTheirOwn) {
+    TBitmap strip = test::NumberedStrip(kGhostColour);
+    strip.SetPixel(80 + 10, 10, {250, 0, 0});
+    strip.SetPixel(200 + 30, 30, {250, 0, 0});
+    dir.WriteBitmap("1f.bmp", strip);
+    TSprite frozen = Ghost("1f.bmp", 100, 100, dirRight);
+    TSprite walking = Ghost("1f.bmp", 300, 100, dirRight);
+    ASSERT_EQ(frozen.Strip, walking.Strip) << "one copy of the strip for both";
+
+    // What inverting a private copy in place gives, tick by tick.
+    TFrameSet reference = frozen.Frames();
+    frozen.Frozen = true;
+    frozen.FreezeTicks = 7;
+    for (int tick = 1; tick <= 7; ++tick) {
+        SCOPED_TRACE(testing::Message() << "frozen tick " << tick);
+        for (TBitmap& f : reference) KeyedInvert(f, KeyColour);
+        frozen.MoveGhost(game, Field());
+        walking.MoveGhost(game, Field());
+        for (int i = 0; i < kFrameCount; ++i)
+            EXPECT_TRUE(frozen.Frames()[static_cast<std::size_t>(i)] == reference[static_cast<std::size_t>(i)])
+                << "frame " << i;
+        EXPECT_EQ(walking.Look, TLook::AsLoaded);
+        EXPECT_EQ(walking.Frames()[2].Pixel(10, 10), (TColor24{250, 0, 0})) << "the walking ghost keeps its colours";
+    }
+
+    TSprite later = Ghost("1f.bmp", 500, 100, dirRight);
+    EXPECT_EQ(later.Strip, frozen.Strip) << "a ghost added after a flash shares the strip too";
+    EXPECT_EQ(later.Look, TLook::AsLoaded);
+    EXPECT_EQ(later.Frames()[5].Pixel(30, 30), (TColor24{250, 0, 0}));
 }
 
 TEST_F(GhostField, AFrozenGhostStillBouncesOffAWallItStandsIn) {
@@ -327,7 +362,7 @@ TEST_F(GhostField, TheWalkingPictureChangesEveryFifteenTicksFrozenOrNot) {
 
 TEST_F(GhostField, AGhostWithoutFramesMovesButIsNeverDrawn) {
     TSprite g(game, "no-such-strip.bmp", 0, 0, 0);
-    ASSERT_FALSE(g.HasFrames);
+    ASSERT_FALSE(g.HasFrames());
     g.X = 200;
     g.Y = 200;
     g.Direction = dirRight;

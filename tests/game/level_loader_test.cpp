@@ -78,7 +78,7 @@ TEST_F(LevelLoader, ReadsEveryKeyAndItsQuirks) {
         EXPECT_EQ(map.Background.Width(), 640);
         EXPECT_EQ(map.FrameBitmap, map.Background);
         for (int i = 0; i < ghosts.Count(); ++i) {
-            if (ghosts[i].HasFrames) {
+            if (ghosts[i].HasFrames()) {
                 EXPECT_EQ(ghosts[i].Level, 10);
             }
         }

@@ -280,7 +280,7 @@ TEST_F(Pickup, TheSkullAddsALevelTenKindThreeGhostClearOfThePlayerAndTheWalls) {
             const TSprite& g = ghosts.Last();
             EXPECT_EQ(g.Kind, 3);
             EXPECT_EQ(g.Level, 10);
-            EXPECT_TRUE(g.HasFrames);
+            EXPECT_TRUE(g.HasFrames());
             EXPECT_FALSE(Touches(Rect(g.X + 5, g.Y, g.X + 35, g.Y + 40), keepOut)) << g.X << "," << g.Y;
             for (const TRect& wall : map.Walls) EXPECT_FALSE(Touches(g.Square(), wall)) << g.X << "," << g.Y;
 
@@ -326,7 +326,7 @@ TEST_F(Pickup, TheSkullsGhostIsAddedEvenWithoutItsStrip) {
     const std::int32_t before = ghosts.Count();
     PickUp(pkSkull);
     ASSERT_EQ(ghosts.Count(), before + 1);
-    EXPECT_FALSE(ghosts.Last().HasFrames);
+    EXPECT_FALSE(ghosts.Last().HasFrames());
     EXPECT_EQ(collected, 1);
 }
 

@@ -28,7 +28,7 @@ TEST(Sprite, KindComesFromTheFirstCharacterOfTheName) {
         dir.WriteBitmap(c.file, test::NumberedStrip({10, 10, 10}));
         const TSprite s(game, c.file, 3, 4, 10);
         EXPECT_EQ(s.Kind, c.kind);
-        EXPECT_TRUE(s.HasFrames);
+        EXPECT_TRUE(s.HasFrames());
     }
 }
 
@@ -39,9 +39,9 @@ TEST(Sprite, StripIsCutIntoEightFramesWithAStartingState) {
     game.RandSeed(3);
     const TSprite s(game, "1.bmp", 11, 12, 9);
     for (int i = 0; i < 8; ++i) {
-        EXPECT_EQ(s.Frames[static_cast<std::size_t>(i)].Width(), 40);
-        EXPECT_EQ(s.Frames[static_cast<std::size_t>(i)].Pixel(20, 20), (TColor24{10, 20, static_cast<std::uint8_t>(30 + i)}));
-        EXPECT_EQ(s.Frames[static_cast<std::size_t>(i)].Pixel(0, 0), test::kKey);
+        EXPECT_EQ(s.Frames()[static_cast<std::size_t>(i)].Width(), 40);
+        EXPECT_EQ(s.Frames()[static_cast<std::size_t>(i)].Pixel(20, 20), (TColor24{10, 20, static_cast<std::uint8_t>(30 + i)}));
+        EXPECT_EQ(s.Frames()[static_cast<std::size_t>(i)].Pixel(0, 0), test::kKey);
     }
     TRandomGenerator reference(3);
     EXPECT_EQ(s.Direction, reference.Below(4) + 1);
@@ -59,11 +59,11 @@ TEST(Sprite, AShortStripLeavesTheRestTransparent) {
     dir.WriteBitmap("1.bmp", test::SolidBitmap(100, 20, {9, 9, 9}));
     TGameContext game(dir.Lookup());
     const TSprite s(game, "1.bmp", 0, 0, 10);
-    EXPECT_EQ(s.Frames[0].Pixel(10, 10), (TColor24{9, 9, 9}));
-    EXPECT_EQ(s.Frames[0].Pixel(10, 30), test::kKey);
-    EXPECT_EQ(s.Frames[2].Pixel(10, 10), (TColor24{9, 9, 9}));
-    EXPECT_EQ(s.Frames[2].Pixel(30, 10), test::kKey);
-    EXPECT_EQ(s.Frames[5].Pixel(10, 10), test::kKey);
+    EXPECT_EQ(s.Frames()[0].Pixel(10, 10), (TColor24{9, 9, 9}));
+    EXPECT_EQ(s.Frames()[0].Pixel(10, 30), test::kKey);
+    EXPECT_EQ(s.Frames()[2].Pixel(10, 10), (TColor24{9, 9, 9}));
+    EXPECT_EQ(s.Frames()[2].Pixel(30, 10), test::kKey);
+    EXPECT_EQ(s.Frames()[5].Pixel(10, 10), test::kKey);
 }
 
 TEST(Sprite, AMissingStripStillAddsAQuietSprite) {
@@ -74,7 +74,7 @@ TEST(Sprite, AMissingStripStillAddsAQuietSprite) {
     list.Add(game, "nothing.bmp", 50, 60, 10);
     ASSERT_EQ(list.Count(), 1);
     TSprite& s = list[0];
-    EXPECT_FALSE(s.HasFrames);
+    EXPECT_FALSE(s.HasFrames());
     EXPECT_EQ(s.Direction, 0);
     EXPECT_EQ(s.Speed, 0);
     EXPECT_EQ(s.Level, 0);
@@ -97,13 +97,13 @@ TEST(Sprite, TheFirstStripFoundMovesLookupsToTheDataFolder) {
     TGameContext game(TFileLookup(start.Path().string(), program.Path().string()));
     TSprites list;
     list.Add(game, "2.bmp", 0, 0, 10); // not in the start directory: nothing changes
-    EXPECT_FALSE(list[0].HasFrames);
+    EXPECT_FALSE(list[0].HasFrames());
     EXPECT_EQ(game.Files.CurrentDir(), start.Path().string());
     list.Add(game, "1.bmp", 0, 0, 10);
-    EXPECT_TRUE(list[1].HasFrames);
+    EXPECT_TRUE(list[1].HasFrames());
     EXPECT_EQ(game.Files.CurrentDir(), program.Path().string());
     list.Add(game, "2.bmp", 0, 0, 10);
-    EXPECT_TRUE(list[2].HasFrames);
+    EXPECT_TRUE(list[2].HasFrames());
     EXPECT_EQ(fs::current_path(), workingDir) << "the process's working directory never moves";
 }
 
@@ -113,6 +113,35 @@ TEST(Sprite, AStripThatIsNotABitmapIsAnError) {
     TGameContext game(dir.Lookup());
     TSprites list;
     EXPECT_THROW(list.Add(game, "1.bmp", 0, 0, 10), EPlatformError);
+}
+
+// Every sprite of one strip file shares a single copy of its frames, found however the level
+// spells the name; a strip changed on disk is read again for the sprites made after the change.
+TEST(StripSharing, OneCopyAFileReadAgainWhenTheFileChanges) {
+    test::ScopedLevelDir dir;
+    dir.WriteBitmap("1.bmp", test::NumberedStrip({10, 20, 30}));
+    dir.WriteBitmap("2.bmp", test::NumberedStrip({40, 50, 60}));
+    TGameContext game(dir.Lookup());
+    TSprites list;
+    for (int i = 0; i < 1000; ++i) list.Add(game, "1.bmp", i, 0, 10);
+    list.Add(game, "1.BMP", 0, 0, 10);
+    list.Add(game, "2.bmp", 0, 0, 10);
+    EXPECT_EQ(list[0].Strip.use_count(), 1001 + 1) << "a thousand and one sprites and the cache";
+    EXPECT_EQ(list[1000].Strip, list[0].Strip);
+    EXPECT_NE(list[1001].Strip, list[0].Strip);
+
+    // Rewritten with the same size, even within the clock tick of the first read.
+    dir.WriteBitmap("1.bmp", test::NumberedStrip({11, 21, 31}));
+    list.Add(game, "1.bmp", 0, 0, 10);
+    EXPECT_EQ(list.Last().Frames()[0].Pixel(20, 20), (TColor24{11, 21, 31}));
+    EXPECT_EQ(list[0].Frames()[0].Pixel(20, 20), (TColor24{10, 20, 30})) << "built sprites keep what they had";
+
+    // Replaced by something that is not a picture: an error, and nothing stale is kept for it.
+    dir.WriteText("1.bmp", "not a picture");
+    EXPECT_THROW(list.Add(game, "1.bmp", 0, 0, 10), EPlatformError);
+    dir.WriteBitmap("1.bmp", test::NumberedStrip({12, 22, 32}));
+    list.Add(game, "1.bmp", 0, 0, 10);
+    EXPECT_EQ(list.Last().Frames()[0].Pixel(20, 20), (TColor24{12, 22, 32}));
 }
 
 class EraseDraw : public testing::Test {
@@ -209,9 +238,13 @@ TEST_F(EraseDraw, DrawingStraightIntoTheFrameGivesThePixelsOfAScratchCopy) {
         for (int x = 0; x < 640; ++x)
             background.SetPixel(x, y, {static_cast<std::uint8_t>(x * 7 + y), static_cast<std::uint8_t>(y * 5 + x / 3),
                                        static_cast<std::uint8_t>(x ^ y)});
-    for (TBitmap& f : sprite->Frames)
+    TBitmap strip = test::NumberedStrip({200, 10, 10});
+    for (int i = 0; i < kFrameCount; ++i)
         for (int y = 0; y < 40; ++y)
-            for (int x = (y * 3) % 7; x < 40; x += 7) f.SetPixel(x, y, test::kKey);
+            for (int x = (y * 3) % 7; x < 40; x += 7) strip.SetPixel(i * 40 + x, y, test::kKey);
+    dir.WriteBitmap("Scattered.bmp", strip);
+    sprite = std::make_unique<TSprite>(game, "Scattered.bmp", 0, 100, 10);
+    sprite->Direction = 1;
     struct Case {
         std::int32_t x, y;
     };

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 namespace yr {
 namespace {
@@ -119,6 +121,52 @@ TEST_F(Lookup, FindsNamesFromItsCurrentFolderThenFromTheDataFolder) {
     }
     EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::current_path(), dir.Path()))
         << "the working directory never moves";
+}
+
+// A lookup keeps the folders it has read, so it must notice when a folder changes: names that
+// appear, disappear or change case between two lookups, with no pause in between.
+TEST_F(Lookup, FoldersAlreadyReadAreReadAgainOnceTheyChange) {
+    TFileLookup files(Dir("start"), Dir("data"));
+    struct Step {
+        const char* write;  // a file created before the lookup, or nullptr
+        const char* remove; // a file removed before the lookup, or nullptr
+        const char* name;   // what the level names
+        std::string path;   // what Resolve gives
+        bool exists;
+    };
+    const Step steps[] = {
+        {nullptr, nullptr, "NEW.txt", In("start", "NEW.txt"), false},
+        {"start/new.TXT", nullptr, "NEW.txt", In("start", "new.TXT"), true},
+        {"start/Items/NEWER.bmp", nullptr, "items/newer.BMP", In("start", "Items/NEWER.bmp"), true},
+        {nullptr, "start/new.TXT", "NEW.txt", In("start", "NEW.txt"), false},
+        {"start/NEW.TXT", nullptr, "new.txt", In("start", "NEW.TXT"), true},
+        {nullptr, "start/Items/Coin.BMP", "items/coin.bmp", In("start", "items/coin.bmp"), false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::Message() << step.name << " after writing " << (step.write ? step.write : "-")
+                                        << ", removing " << (step.remove ? step.remove : "-"));
+        if (step.write) dir.WriteText(step.write, "x");
+        if (step.remove) std::filesystem::remove(dir.Path() / step.remove);
+        EXPECT_EQ(files.Resolve(step.name), step.path);
+        EXPECT_EQ(files.Exists(step.name), step.exists);
+    }
+}
+
+// A level naming thousands of missing files in a big folder once read the folder again for
+// every name; the lookup now reads it once.
+TEST_F(Lookup, ManyMissingNamesReadTheirFolderOnce) {
+    for (int i = 0; i < 500; ++i) dir.WriteText("data/file" + std::to_string(i) + ".bmp", "x");
+    // A folder read in the same tick of the file system's clock as its last change is read again
+    // at the next lookup, as the change could have come after the read; let the clock move on.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    TFileLookup files(Dir("start"), Dir("data"));
+    files.EnterDataDir();
+    for (int i = 0; i < 2000; ++i) {
+        const std::string name = "Missing" + std::to_string(i) + ".bmp";
+        ASSERT_FALSE(files.Exists(name)) << name;
+    }
+    EXPECT_TRUE(files.Exists("FILE499.BMP"));
+    EXPECT_EQ(files.FolderReads(), 1);
 }
 
 TEST_F(Lookup, EmptyFoldersAreTheWorkingDirectoryAndTheProgramsAndRelativeOnesAreMadeFull) {

@@ -1,7 +1,7 @@
 // The soak: a long game of seeded random play on the game's own level. It must not crash,
 // report an error, or (outside the address sanitizer, whose own bookkeeping grows) let resident
-// memory grow between the tenth of the run and its end by more than 1 MiB beyond what the
-// ghosts added meanwhile need. Every failure names the seed; to reproduce or run longer:
+// memory grow between the tenth of the run and its end by more than 1 MiB, the ghosts added
+// meanwhile included: they share their strips, so each costs only its own few fields. Every failure names the seed; to reproduce or run longer:
 //
 //     YR_SOAK_SEED=12345 YR_SOAK_TICKS=1000000 <build>/tests/soak/test_soak
 //
@@ -33,8 +33,6 @@
 namespace yr::soak {
 namespace {
 
-// Each ghost keeps eight 40 x 40 frames of 24 bits (37.5 KiB) plus its sprite and list entry.
-constexpr std::int64_t kBytesPerGhost = 40 * 1024;
 constexpr std::int64_t kAllowedGrowth = 1024 * 1024;
 
 std::int64_t EnvNumber(const char* name, std::int64_t fallback) {
@@ -98,7 +96,7 @@ TEST(Soak, SeededRandomPlayRunsCleanAndKeepsItsMemory) {
     EXPECT_GT(r.PresentsCollected, 0);
 #if !YR_SOAK_ASAN
     ASSERT_GT(r.RssAtMark, 0) << "resident memory could not be read";
-    EXPECT_LE(growth, kAllowedGrowth + addedGhosts * kBytesPerGhost)
+    EXPECT_LE(growth, kAllowedGrowth)
         << "resident memory grew by " << growth / 1024 << " KiB with " << addedGhosts << " ghosts added";
 #endif
 }

@@ -201,5 +201,28 @@ TEST(CliHostile, NumbersAtTheEndsOf32BitsStayDefined) {
     EXPECT_NE(f.Err.find("far.txt:1:"), std::string::npos) << f.Err;
 }
 
+// Every ghost of a strip shares one copy of it, so a level of a hundred thousand ghosts plays
+// in an address space of 2 GiB; with a copy a ghost it ran out of memory.
+TEST(CliHostile, AHundredThousandGhostsPlayInTwoGibibytes) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves far more address space than the limit allows";
+#else
+    std::string level = "maze.bmp\nRect:0,0,640,20;\n";
+    for (int i = 0; i < 100000; ++i)
+        level += "Ghost:" + std::to_string(1 + i % 3) + ".bmp," + std::to_string(40 + i % 560) + "," +
+                 std::to_string(40 + i % 400) + ";\n";
+    const GameFolder folder(level);
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_AS, &old), 0);
+    rlimit small = old;
+    small.rlim_cur = rlim_t{2} << 30;
+    ASSERT_EQ(::setrlimit(RLIMIT_AS, &small), 0);
+    const RunResult r = folder.Run({"--headless", "--ticks", "3", "--seed", "5"});
+    ::setrlimit(RLIMIT_AS, &old);
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Err, "");
+#endif
+}
+
 } // namespace
 } // namespace yr::app::test
