@@ -76,11 +76,12 @@ public:
 private:
     [[nodiscard]] const fs::path& Current() const { return inDataFolder_ ? dataDir_ : levelDir_; }
 
-    static std::optional<std::string> Find(const fs::path& dir, const std::string& name) {
+    std::optional<std::string> Find(const fs::path& dir, const std::string& name) {
         if (name.empty()) return std::nullopt;
         std::string normal = name;
         std::replace(normal.begin(), normal.end(), '\\', '/');
-        const std::string path = ResolveFileName(fs::path(normal).is_absolute() ? normal : (dir / normal).string());
+        const std::string path =
+            ResolveFileName(fs::path(normal).is_absolute() ? normal : (dir / normal).string(), &listings_);
         std::error_code ec;
         if (fs::is_regular_file(path, ec)) return path;
         return std::nullopt;
@@ -90,6 +91,7 @@ private:
     fs::path dataDir_;
     bool inDataFolder_ = false;
     std::map<std::pair<fs::path, std::string>, TPicture> cache_;
+    TFolderListings listings_; // a level may name thousands of missing strips in one folder
 };
 
 struct TWallLine {

@@ -120,13 +120,14 @@ std::vector<TNamedPath> LevelInputFiles(const std::string& levelFile, const std:
     } catch (const EPlatformError&) {
         // The run itself reports a level it cannot read.
     }
+    TFolderListings listings; // a level may name thousands of pictures, missing ones among them
     for (const std::string& name : pictures) {
         if (name.empty()) continue;
         std::string normal = name;
         std::replace(normal.begin(), normal.end(), '\\', '/');
         for (const std::string& folder : {startDir, dataDir}) {
             const fs::path path = fs::path(normal).is_absolute() ? fs::path(normal) : fs::path(folder) / normal;
-            const std::string found = ResolveFileName(path.string());
+            const std::string found = ResolveFileName(path.string(), &listings);
             if (WhyNotARegularFile(found).empty()) files.push_back({"the picture", found});
         }
     }

@@ -111,7 +111,9 @@ std::string TFolderListings::Match(const std::string& dir, const std::string& na
     return entry == found->second.ByLowerName.end() ? std::string() : entry->second;
 }
 
-std::string ResolveFileName(const std::string& name) { return ResolveIn(fs::path(), name, nullptr); }
+std::string ResolveFileName(const std::string& name, TFolderListings* listings) {
+    return ResolveIn(fs::path(), name, listings);
+}
 
 bool FileExists(const std::string& name) { return IsRegularFile(ResolveFileName(name)); }
 

@@ -34,7 +34,9 @@ private:
 // The path to open for `name`, relative to the process's working directory: the exact name when
 // it exists, otherwise a case-insensitive match found component by component, otherwise the
 // name with separators normalised. For tools and tests; the rules look up through TFileLookup.
-[[nodiscard]] std::string ResolveFileName(const std::string& name);
+// With `listings`, folders already read there are not read again.
+[[nodiscard]] std::string ResolveFileName(const std::string& name, TFolderListings* listings = nullptr);
+
 [[nodiscard]] bool FileExists(const std::string& name);
 // The directory that holds the running executable (the working directory where that cannot be
 // read).
