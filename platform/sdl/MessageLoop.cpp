@@ -10,6 +10,9 @@ namespace yr::sdl {
 
 int MessageLoop::Run(ITickTarget& game) {
     TickScheduler schedule(ScheduleCountsPerSecond());
+    // A tick runs this long before its deadline and its frame waits for the deadline to go on
+    // screen. Two milliseconds hold a tick of the busiest level many times over.
+    const std::uint64_t ahead = ScheduleCountsPerSecond() * kPrepareAheadMs / 1000;
     TTickSchedule wanted = game.Schedule();
     std::uint64_t generation = wanted.Generation;
     schedule.Restart(ScheduleNow(), wanted.Interval);
@@ -21,9 +24,10 @@ int MessageLoop::Run(ITickTarget& game) {
             generation = wanted.Generation;
             schedule.Restart(now, wanted.Interval);
         }
-        if (wanted.Running && schedule.Due(now)) {
+        if (wanted.Running && schedule.Due(now + ahead)) {
+            const std::uint64_t deadline = schedule.NextDeadline();
             schedule.TickRan(now);
-            game.Tick();
+            RunTickShownAt(game, deadline);
             if (DispatchPending(game)) return 0;
             continue;
         }
@@ -31,12 +35,30 @@ int MessageLoop::Run(ITickTarget& game) {
         SDL_Event event{};
         int got = 0;
         if (wanted.Running) {
-            got = WaitEventUntil(event, schedule.NextDeadline()) ? 1 : 0;
+            got = WaitEventUntil(event, schedule.NextDeadline() - ahead) ? 1 : 0;
         } else {
             got = SDL_WaitEvent(&event);
         }
         if (got != 0 && Dispatch(event, game)) return 0;
     }
+}
+
+void MessageLoop::RunTickShownAt(ITickTarget& game, std::uint64_t deadline) {
+    // Held only for the tick: a frame drawn at any other time (a repaint) shows at once.
+    struct Hold {
+        SdlDisplay& display;
+        explicit Hold(SdlDisplay& d) : display(d) { display.HoldFrames(true); }
+        ~Hold() { display.HoldFrames(false); }
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+    };
+    {
+        const Hold hold(display_);
+        game.Tick();
+    }
+    if (!display_.FrameHeld()) return;
+    SleepUntil(deadline);
+    display_.ShowHeldFrame();
 }
 
 bool MessageLoop::DispatchPending(ITickTarget& game) {

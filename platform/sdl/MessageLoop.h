@@ -1,7 +1,9 @@
 #pragma once
 // The message loop: ticks on the steady schedule the game asks for, and between them the
 // window's events one at a time. It sleeps until the next tick is due or an event arrives
-// (Sleep.h), so a game that only waits costs next to nothing. The game's keys and clicks are
+// (Sleep.h), so a game that only waits costs next to nothing. Each tick runs a moment before its
+// deadline and its frame is put on screen at the deadline itself, so frames appear on a steady
+// beat however long the ticks take. The game's keys and clicks are
 // handed over as they come; the game applies them at its next tick. What belongs to the window
 // (closing it, a lost render device, the focus going elsewhere) is handled here.
 #include "platform/FormEvents.h"
@@ -10,7 +12,12 @@
 
 #include <SDL.h>
 
+#include <cstdint>
+
 namespace yr::sdl {
+
+// How long before its deadline a tick runs, in milliseconds.
+inline constexpr std::uint64_t kPrepareAheadMs = 2;
 
 class MessageLoop {
 public:
@@ -23,6 +30,8 @@ public:
 private:
     // Hands one event over; true when it ends the loop.
     [[nodiscard]] bool Dispatch(const SDL_Event& event, ITickTarget& game);
+    // Runs a tick with its frame held back, then shows the frame at `deadline`.
+    void RunTickShownAt(ITickTarget& game, std::uint64_t deadline);
     // Every event that arrived while the tick ran, before the next tick may run.
     [[nodiscard]] bool DispatchPending(ITickTarget& game);
     [[nodiscard]] bool OverWindow(int x, int y) const;

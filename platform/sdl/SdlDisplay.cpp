@@ -2,6 +2,7 @@
 
 #include "platform/Errors.h"
 #include "platform/sdl/FrameLog.h"
+#include "platform/sdl/Sleep.h"
 #include "platform/sdl/PixelConvert.h"
 #include "platform/sdl/PointerMapping.h"
 #include "platform/sdl/RendererChoice.h"
@@ -156,10 +157,23 @@ void SdlDisplay::Present(const TSurface& surface) {
     SDL_GetRendererOutputSize(renderer_.get(), &outputW, &outputH);
     const TViewport v = FitPicture(outputW, outputH, surface.Width(), surface.Height());
     const SDL_Rect target{v.X, v.Y, v.W, v.H};
-    SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
-    SDL_RenderClear(renderer_.get());
+    // The bars beside a picture that does not fill the output are black; a picture that fills
+    // it covers everything, and clearing first would only cost a pass over the frame.
+    if (v.X > 0 || v.Y > 0 || v.W < outputW || v.H < outputH) {
+        SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
+        SDL_RenderClear(renderer_.get());
+    }
     SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &target);
+    frameHeld_ = true;
+    if (!holdFrames_) ShowHeldFrame();
+}
+
+void SdlDisplay::ShowHeldFrame() {
+    if (!frameHeld_) return;
+    frameHeld_ = false;
+    if (!renderer_) return;
     SDL_RenderPresent(renderer_.get());
+    lastShownAt_ = ScheduleNow();
     FrameLog::FrameShown();
 }
 

@@ -32,6 +32,15 @@ public:
     [[nodiscard]] bool HasFocus() const override;
     void HideCursor() override;
 
+    // While frames are held, Present prepares the picture and leaves putting it on screen to
+    // ShowHeldFrame: the loop prepares a tick's frame a little ahead of time and shows it on the
+    // tick's deadline, so how long a tick takes no longer shifts when its frame appears.
+    void HoldFrames(bool hold) { holdFrames_ = hold; }
+    [[nodiscard]] bool FrameHeld() const { return frameHeld_; }
+    void ShowHeldFrame();
+    // When the last frame went on screen, on the message loop's schedule clock; 0 before any.
+    [[nodiscard]] std::uint64_t LastShownAt() const { return lastShownAt_; }
+
     // Renderer events the loop passes on: textures or the whole device lost.
     void HandleEvent(const SDL_Event& event);
 
@@ -66,6 +75,9 @@ private:
     bool shownFullScreen_ = false;
     std::optional<TDisplayRequest> pending_;
     std::uint64_t modeSwitches_ = 0;
+    bool holdFrames_ = false;
+    bool frameHeld_ = false;
+    std::uint64_t lastShownAt_ = 0;
     std::int32_t windowScale_ = 1;
 };
 

@@ -68,4 +68,12 @@ bool WaitEventUntil(SDL_Event& event, std::uint64_t deadline) {
     }
 }
 
+void SleepUntil(std::uint64_t deadline) {
+    const std::uint64_t now = ScheduleNow();
+    if (now >= deadline) return;
+    const std::uint64_t left = deadline - now;
+    const std::uint64_t perSecond = std::max<std::uint64_t>(ScheduleCountsPerSecond(), 1);
+    SleepNs(left / perSecond * kNsPerSecond + left % perSecond * kNsPerSecond / perSecond);
+}
+
 } // namespace yr::sdl

@@ -31,4 +31,8 @@ struct TWaitStep {
 // that arrives in the last moment stays queued for after the tick).
 [[nodiscard]] bool WaitEventUntil(SDL_Event& event, std::uint64_t deadline);
 
+// Sleeps until `deadline` on the schedule's clock, events or not: for the short last stretch
+// before a prepared frame goes on screen.
+void SleepUntil(std::uint64_t deadline);
+
 } // namespace yr::sdl

@@ -6,6 +6,7 @@
 #include "platform/NullPlatform.h"
 #include "platform/sdl/MessageLoop.h"
 #include "platform/sdl/SdlDisplay.h"
+#include "platform/sdl/Sleep.h"
 
 #include <gtest/gtest.h>
 
@@ -155,10 +156,52 @@ TEST_F(LoopOnDummyVideo, ChangingTheIntervalRestartsThePeriodFromTheChange) {
     };
     EXPECT_EQ(loop_.Run(game_), 0);
     ASSERT_EQ(at.size(), 3u);
-    // Ticks never come early; on a busy machine one may come late, and the fixed schedule then
-    // brings the next one sooner after it, so measure both from the change.
-    EXPECT_GE(at[1] - at[0], 60u);
-    EXPECT_GE(at[2] - at[0], 120u);
+    // Ticks run at most kPrepareAheadMs before their deadlines; on a busy machine one may come
+    // late, and the fixed schedule then brings the next one sooner after it, so measure both
+    // from the change.
+    EXPECT_GE(at[1] - at[0], 60u - kPrepareAheadMs);
+    EXPECT_GE(at[2] - at[0], 120u - kPrepareAheadMs);
+}
+
+TEST_F(LoopOnDummyVideo, ATicksFrameIsPreparedAheadButNeverShownBeforeItsDeadline) {
+    const TSurface picture;
+    const std::uint64_t perMs = ScheduleCountsPerSecond() / 1000;
+    struct Tick {
+        std::uint64_t ran = 0;
+        std::uint64_t shown = 0;
+    };
+    std::vector<Tick> ticks;
+    game_.schedule = TTickSchedule{.Running = true, .Interval = 20};
+    game_.onTick = [&] {
+        if (!ticks.empty()) ticks.back().shown = display_.LastShownAt();
+        if (ticks.size() == 6) {
+            PushQuit();
+            return;
+        }
+        ticks.push_back({.ran = ScheduleNow()});
+        ASSERT_TRUE(display_.CanDraw());
+        display_.Present(picture);
+        EXPECT_TRUE(display_.FrameHeld()) << "a tick's frame waits for the deadline";
+    };
+    const std::uint64_t start = ScheduleNow();
+    EXPECT_EQ(loop_.Run(game_), 0);
+    ASSERT_EQ(ticks.size(), 6u);
+    for (std::size_t k = 0; k < ticks.size(); ++k) {
+        SCOPED_TRACE(testing::Message() << "tick " << k + 1);
+        // The deadlines are start + n * 20 ms, or later for a schedule that began a little after.
+        const std::uint64_t deadline = start + (k + 1) * 20 * perMs;
+        EXPECT_GE(ticks[k].shown, deadline) << "shown " << (static_cast<double>(deadline) - ticks[k].shown) / perMs
+                                            << " ms early";
+        EXPECT_GT(ticks[k].shown, ticks[k].ran);
+    }
+    EXPECT_FALSE(display_.FrameHeld());
+
+    // A frame drawn outside a tick (a repaint) goes on screen at once.
+    const std::uint64_t before = ScheduleNow();
+    ASSERT_TRUE(display_.CanDraw());
+    display_.Present(picture);
+    EXPECT_FALSE(display_.FrameHeld());
+    EXPECT_GE(display_.LastShownAt(), before);
 }
 
 TEST_F(LoopOnDummyVideo, WhatCameDuringATickIsHandedOverBeforeTheNextTick) {
