@@ -165,7 +165,13 @@ void SdlDisplay::Present(const TSurface& surface) {
     }
     SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &target);
     frameHeld_ = true;
-    if (!holdFrames_) ShowHeldFrame();
+    if (!holdFrames_) {
+        ShowHeldFrame();
+        return;
+    }
+    // Carry out the drawing now, so all that is left for the deadline is handing the finished
+    // picture to the display.
+    SDL_RenderFlush(renderer_.get());
 }
 
 void SdlDisplay::ShowHeldFrame() {
