@@ -8,7 +8,8 @@
 # long run builds on earlier ones. A crash, sanitizer report, slow input (over 1 s) or input
 # that needs over 64 MiB leaves its input in build-fuzz/fuzz-artifacts/<target>/ and fails the
 # run; copy that file into fuzz/regressions/<target>/ so the test suite replays it for good.
-# YR_FUZZ_BUILD moves the build directory; YR_FUZZ_JOBS sets the build's parallel jobs.
+# YR_FUZZ_BUILD moves the build directory; YR_FUZZ_JOBS sets the build's parallel jobs;
+# YR_FUZZ_WORKERS the number of fuzzing processes in runs over ten minutes (default 1).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-600}"
@@ -76,12 +77,14 @@ for t in "${targets[@]}"; do
     echo "fuzz $t: ${#known[@]} seed and regression files pass"
     continue
   fi
-  # Runs longer than ten minutes fuzz in a chain of short-lived worker processes (one at a time):
-  # the sanitizers' and the fuzzer's own bookkeeping grow over an hour, and in one long process
-  # that growth alone would reach the 64 MiB an input may use. Every crash, time-out and
-  # out-of-memory still ends the run.
+  # Runs longer than ten minutes fuzz in a chain of short-lived worker processes (one at a time,
+  # or YR_FUZZ_WORKERS side by side): the sanitizers' and the fuzzer's own bookkeeping grow over
+  # an hour, and in one long process that growth alone would reach the 64 MiB an input may use.
+  # Every crash, time-out and out-of-memory still ends the run.
   mode=()
-  if ((seconds > 600)); then mode=(-fork=1 -ignore_crashes=0 -ignore_timeouts=0 -ignore_ooms=0); fi
+  if ((seconds > 600)); then
+    mode=(-fork="${YR_FUZZ_WORKERS:-1}" -ignore_crashes=0 -ignore_timeouts=0 -ignore_ooms=0)
+  fi
   # Paths are absolute: the level target works in a scratch directory of its own.
   if "$binary" "${limits[@]}" "${dict[@]}" "${extra[@]}" "${mode[@]}" -max_total_time="$seconds" \
       -print_final_stats=1 -artifact_prefix="$artifacts/" "$corpus" "$here/fuzz/corpus/$t" >>"$log" 2>&1; then
