@@ -13,11 +13,13 @@ void Escape(std::string& out, unsigned char byte) {
     out += kHex[byte & 0x0FU];
 }
 
+bool IsPlainAscii(unsigned char byte) { return byte >= 0x20 && byte < 0x7F; }
+
 // The length of the well-formed UTF-8 sequence starting at text[i] that is not a control
 // character, or 0.
 std::size_t PrintableSequence(std::string_view text, std::size_t i) {
     const auto lead = static_cast<unsigned char>(text[i]);
-    if (lead >= 0x20 && lead < 0x7F) return 1;
+    if (IsPlainAscii(lead)) return 1;
     std::size_t length = 0;
     std::uint32_t code = 0;
     if (lead >= 0xC2 && lead <= 0xDF) {
@@ -50,13 +52,20 @@ std::size_t PrintableSequence(std::string_view text, std::size_t i) {
 std::string Printable(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        // Plain ASCII, nearly all of any message, goes over in whole runs.
+        std::size_t run = i;
+        while (run < text.size() && IsPlainAscii(static_cast<unsigned char>(text[run]))) ++run;
+        out.append(text.data() + i, run - i);
+        i = run;
+        if (i == text.size()) break;
         const std::size_t length = PrintableSequence(text, i);
         if (length == 0) {
             Escape(out, static_cast<unsigned char>(text[i]));
             ++i;
         } else {
-            out.append(text.substr(i, length));
+            out.append(text.data() + i, length);
             i += length;
         }
     }
