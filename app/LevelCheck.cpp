@@ -5,6 +5,7 @@
 #include "level/LevelGrammar.h"
 #include "platform/BmpReader.h"
 #include "platform/Errors.h"
+#include "platform/FileKind.h"
 #include "platform/Files.h"
 #include "platform/Rect.h"
 #include "platform/TextFile.h"
@@ -36,6 +37,7 @@ std::string Size(std::int32_t w, std::int32_t h) { return std::to_string(w) + " 
 
 struct TPicture {
     bool Found = false;
+    std::string NotAFile; // what stands at the name when it is there but not a file, as a phrase
     std::string Error; // set when the file is there but is not a bitmap we can read
     std::int32_t Width = 0;
     std::int32_t Height = 0;
@@ -56,6 +58,12 @@ public:
         TPicture& picture = cache_[{dir, name}];
         const std::optional<std::string> path = Find(dir, name);
         if (!path) return picture;
+        // The game takes a folder, a pipe or a device where a picture should be for a missing
+        // picture (or fails to open it); the author is told what is there.
+        if (const std::string what = WhyNotARegularFile(*path); !what.empty()) {
+            if (what != "does not exist") picture.NotAFile = what;
+            return picture;
+        }
         picture.Found = true;
         try {
             const TBitmap bitmap = ReadBmpFile(*path, name);
@@ -80,11 +88,7 @@ private:
         if (name.empty()) return std::nullopt;
         std::string normal = name;
         std::replace(normal.begin(), normal.end(), '\\', '/');
-        const std::string path =
-            ResolveFileName(fs::path(normal).is_absolute() ? normal : (dir / normal).string(), &listings_);
-        std::error_code ec;
-        if (fs::is_regular_file(path, ec)) return path;
-        return std::nullopt;
+        return ResolveFileName(fs::path(normal).is_absolute() ? normal : (dir / normal).string(), &listings_);
     }
 
     fs::path levelDir_;
@@ -139,6 +143,8 @@ private:
         const TPicture& picture = pictures_.Look(name);
         if (name.empty()) {
             Problem(line, label + " has no file name");
+        } else if (!picture.NotAFile.empty()) {
+            Problem(line, label + " " + picture.NotAFile + " (looked in " + pictures_.Places() + ")");
         } else if (!picture.Found) {
             Problem(line, label + " is missing (looked in " + pictures_.Places() + ")");
         } else if (!picture.Error.empty()) {

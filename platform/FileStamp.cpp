@@ -25,13 +25,12 @@ std::optional<TFileStamp> StampOf(const std::string& path) {
 
 std::int64_t StampClockNs() {
     timespec now{};
-    // Linux stamps files from its coarse clock; elsewhere (the browser's file system) the plain
-    // real-time clock is the one.
+    // Linux stamps files from its coarse clock; where there is none (the browser's file system)
+    // the plain real-time clock is the one.
 #ifdef CLOCK_REALTIME_COARSE
-    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
-#else
-    ::clock_gettime(CLOCK_REALTIME, &now);
+    if (::clock_gettime(CLOCK_REALTIME_COARSE, &now) == 0) return Nanoseconds(now);
 #endif
+    ::clock_gettime(CLOCK_REALTIME, &now);
     return Nanoseconds(now);
 }
 

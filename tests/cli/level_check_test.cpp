@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -61,6 +63,18 @@ const std::vector<BrokenLevel>& Levels() {
         {"maze picture of the wrong size", "maze.bmp\n",
          [](const ScopedLevelDir& d) { d.WriteBitmap("maze.bmp", SolidBitmap(320, 240, test::kGround)); },
          {{1, "the maze picture \"maze.bmp\" is 320 x 240; it must be 640 x 480"}}},
+        {"pictures that are not files", "maze.bmp\nGhost:1.bmp,100,100;\nGhost:2.bmp,200,100;\n",
+         [](const ScopedLevelDir& d) {
+             Remove(d, "maze.bmp");
+             fs::create_directory(d.Path() / "maze.bmp");
+             Remove(d, "1.bmp");
+             ASSERT_EQ(::mkfifo((d.Path() / "1.bmp").c_str(), 0600), 0);
+             Remove(d, "2.bmp");
+             fs::create_symlink("2.bmp", d.Path() / "2.bmp");
+         },
+         {{1, "the maze picture \"maze.bmp\" is a directory"},
+          {2, "the ghost strip \"1.bmp\" is a named pipe"},
+          {3, "the ghost strip \"2.bmp\" is a loop of symbolic links"}}},
         {"maze picture that is no bitmap", "maze.bmp\n",
          [](const ScopedLevelDir& d) { d.WriteText("maze.bmp", "not a picture"); },
          {{1, "the maze picture \"maze.bmp\" cannot be read"}}},
