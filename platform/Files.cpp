@@ -29,15 +29,10 @@ bool ReadListing(const fs::path& dir, std::unordered_map<std::string, std::strin
     return !ec;
 }
 
-// The entry of `dir` matching `name` ignoring case, read afresh; empty when there is none.
-std::string MatchUncached(const fs::path& dir, const std::string& name) {
-    const std::string wanted = Lower(name);
-    std::error_code ec;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string entry = it->path().filename().string();
-        if (Lower(entry) == wanted) return entry;
-    }
-    return {};
+// The entry listed under `name` ignoring case; empty when there is none.
+std::string Listed(const std::unordered_map<std::string, std::string>& byLowerName, const std::string& name) {
+    const auto entry = byLowerName.find(Lower(name));
+    return entry == byLowerName.end() ? std::string() : entry->second;
 }
 
 bool Exists(const fs::path& p) {
@@ -66,7 +61,8 @@ std::string ResolveIn(const fs::path& base, const std::string& name, TFolderList
             continue;
         }
         const fs::path dir = built.empty() ? fs::path(".") : built;
-        const std::string entry = listings ? listings->Match(dir.string(), piece) : MatchUncached(dir, piece);
+        TFolderListings once; // a lookup on its own reads the folder for this name alone
+        const std::string entry = (listings ? *listings : once).Match(dir.string(), piece);
         if (entry.empty()) return (from / wanted).string();
         built /= entry;
     }
@@ -100,15 +96,15 @@ std::string TFolderListings::Match(const std::string& dir, const std::string& na
         TListing listing;
         ++reads_;
         if (!before || !ReadListing(dir, listing.ByLowerName)) {
+            // A folder that could not be read to its end is not kept; what was read still counts.
             listings_.erase(dir);
-            return MatchUncached(dir, name);
+            return Listed(listing.ByLowerName, name);
         }
         listing.Stamp = *before;
         listing.Settled = Settled(*before, readStart);
         found = listings_.insert_or_assign(dir, std::move(listing)).first;
     }
-    const auto entry = found->second.ByLowerName.find(Lower(name));
-    return entry == found->second.ByLowerName.end() ? std::string() : entry->second;
+    return Listed(found->second.ByLowerName, name);
 }
 
 std::string ResolveFileName(const std::string& name, TFolderListings* listings) {

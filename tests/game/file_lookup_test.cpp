@@ -3,7 +3,7 @@
 // it (and after every present placed) from the data folder. Every picture is painted in a colour
 // of its own, so the colour a sprite, the maze or a present shows names the file it came from.
 #include "platform/BmpReader.h"
-#include "support/FolderGame.h"
+#include "support/GameRig.h"
 #include "support/LevelDir.h"
 
 #include <gtest/gtest.h>
@@ -162,7 +162,7 @@ TEST(FileLookup, EachLoadPicksTheFileOfItsFolder) {
             }
         }
 
-        test::FolderGame game;
+        test::GameRig game;
         game.pointer.pos = {600, 440};
         TForm1& form = game.Create(folders.Dir('S'), folders.Dir('D'), 3);
 
@@ -196,7 +196,7 @@ TEST(FileLookup, TheLevelFileIsLookedForInTheStartFolderOnly) {
     Folders folders;
     folders.Write("S:maze.bmp");
     folders.Write("D:maze.bmp");
-    test::FolderGame game;
+    test::GameRig game;
     try {
         game.Create(folders.Dir('S'), folders.Dir('D'), 1);
         ADD_FAILURE() << "started on the data folder's level";

@@ -1,7 +1,7 @@
 // Two games in one process share nothing: no generator, no blend table, no folder to look files up
 // in. Each game, run tick by tick interleaved with another, ends exactly where it ends run alone.
 #include "platform/BmpReader.h"
-#include "support/FolderGame.h"
+#include "support/GameRig.h"
 #include "support/LevelDir.h"
 
 #include <gtest/gtest.h>
@@ -76,7 +76,7 @@ Snapshot Take(TForm1& form) {
 constexpr std::uint16_t kWays[] = {vk::Right, vk::Down, vk::Left, vk::Up};
 
 // The player's inputs before a tick: a function of the tick and of the game alone.
-void Feed(test::FolderGame& game, int tick) {
+void Feed(test::GameRig& game, int tick) {
     TForm1& form = *game.form;
     if (!form.MainGameTimer.Enabled()) {
         game.Queue(TTickAction::AltEnter); // play on after a game over
@@ -103,14 +103,14 @@ protected:
     }
     [[nodiscard]] fs::path Folder(int which) const { return root.Path() / ("game" + std::to_string(which)); }
 
-    void Build(test::FolderGame& game, const GameSetup& s) const {
+    void Build(test::GameRig& game, const GameSetup& s) const {
         game.pointer.pos = {320, 240};
         game.Build(Folder(s.Folder) / "start", Folder(s.Folder) / "data", s.Seed);
     }
 
     // The game run on its own; `placed` counts the presents that came onto the board.
     Snapshot Alone(const GameSetup& s, int& placed) const {
-        test::FolderGame game;
+        test::GameRig game;
         Build(game, s);
         game.form->FormCreate();
         placed = 0;
@@ -151,8 +151,8 @@ TEST_F(TwoGames, InterleavedTickByTickEachEndsAsItDoesAlone) {
         SCOPED_TRACE(testing::Message() << "seed " << a.Seed << " folder " << a.Folder << " with seed " << b.Seed
                                         << " folder " << b.Folder);
         // Both forms exist before either starts, and they start one after the other.
-        test::FolderGame first;
-        test::FolderGame second;
+        test::GameRig first;
+        test::GameRig second;
         Build(first, a);
         Build(second, b);
         first.form->FormCreate();

@@ -1,13 +1,16 @@
 #pragma once
 // A whole game on null platform services that a test drives tick by tick, the way the window
 // does: the test's keyboard and pointer are read at the start of each tick, and clicks and
-// Alt+Enter queued between ticks reach the game at the next one.
+// Alt+Enter queued between ticks reach the game at the next one. It starts in the current
+// directory, or in a folder of the test's choosing with a data folder of its own.
 #include "game/DeviceSource.h"
 #include "game/GameRunner.h"
 #include "game/Unit1.h"
 #include "platform/NullPlatform.h"
 #include "support/LevelDir.h"
 
+#include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -26,6 +29,12 @@ struct GameRig {
     // Builds and creates the form with a fixed seed, started in the current directory, which is
     // its data folder too; FormCreate's errors propagate.
     TForm1& Create(std::uint64_t seed = 1, std::string separator = ",");
+    // Builds the form started in `startDir` with `dataDir` as its data folder, whatever the
+    // working directory is; FormCreate is left to the caller.
+    TForm1& Build(const std::filesystem::path& startDir, const std::filesystem::path& dataDir, std::uint64_t seed,
+                  std::string separator = ",");
+    // Build, then FormCreate.
+    TForm1& Create(const std::filesystem::path& startDir, const std::filesystem::path& dataDir, std::uint64_t seed);
     // Runs n beats of the clock through the runner. Errors a tick raises are shown in `errors`.
     void Tick(int n = 1);
     // A click or Alt+Enter for the next tick.
