@@ -46,7 +46,7 @@ bool HasErrorOn(const TLevelDescription& level, std::int32_t line) {
 // Each entry sits on a line that begins with its key, lines only go down the file, and an entry
 // reads exactly when its line has no error.
 template <typename Entry>
-void CheckEntries(const std::vector<Entry>& entries, yr::TLevelKey key, std::span<const std::string> lines,
+void CheckEntries(const std::vector<Entry>& entries, yr::TLevelKey key, std::span<const std::string_view> lines,
                   const TLevelDescription& level) {
     std::int32_t previous = 1;
     for (const Entry& e : entries) {
@@ -58,7 +58,7 @@ void CheckEntries(const std::vector<Entry>& entries, yr::TLevelKey key, std::spa
     }
 }
 
-void CheckSetting(const yr::TLevelSetting& setting, yr::TLevelKey key, std::span<const std::string> lines) {
+void CheckSetting(const yr::TLevelSetting& setting, yr::TLevelKey key, std::span<const std::string_view> lines) {
     if (setting.Line == 0) {
         Check(setting.Value == 0);
         return;
@@ -68,7 +68,7 @@ void CheckSetting(const yr::TLevelSetting& setting, yr::TLevelKey key, std::span
     Check(matched != nullptr && matched->Key == key);
 }
 
-void CheckProblems(const TLevelDescription& level, std::span<const std::string> lines) {
+void CheckProblems(const TLevelDescription& level, std::span<const std::string_view> lines) {
     if (lines.empty()) {
         Check(level.Problems.size() == 1 && level.Problems[0].Line == 1 && level.FirstError() == &level.Problems[0]);
         return;
@@ -91,7 +91,7 @@ void CheckProblems(const TLevelDescription& level, std::span<const std::string> 
 // The grammar reads numbers without raising errors, for speed; every number must still read as
 // the game's conversion reads it. Each kind that read is converted again, and the first error's
 // text is handed to the conversion, which must refuse it in the same words.
-void CheckNumbersReadAsTheConversionReadsThem(const TLevelDescription& level, std::span<const std::string> lines) {
+void CheckNumbersReadAsTheConversionReadsThem(const TLevelDescription& level, std::span<const std::string_view> lines) {
     const std::size_t keyLength = yr::MatchLevelKey("PowerUp:")->Name.size();
     for (const yr::TLevelKind& k : level.PowerUpKinds) {
         // A conversion error escaping here is a finding too.
@@ -120,7 +120,7 @@ bool SameAbove(const std::vector<Entry>& part, const std::vector<Entry>& whole, 
     return part.size() == whole.size() || whole[part.size()].Line > last;
 }
 
-void CheckNothingBelowChangesALine(const TLevelDescription& whole, std::span<const std::string> lines,
+void CheckNothingBelowChangesALine(const TLevelDescription& whole, std::span<const std::string_view> lines,
                                    std::size_t cut) {
     const TLevelDescription part = yr::ParseLevel(lines.first(cut));
     const auto last = static_cast<std::int32_t>(cut);
@@ -192,8 +192,8 @@ void CheckReadsBackWrittenOut(const TLevelDescription& level) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::vector<std::string> lines =
-        yr::SplitLines(std::string(reinterpret_cast<const char*>(data), size));
+    const std::vector<std::string_view> lines =
+        yr::SplitLineViews(std::string_view(reinterpret_cast<const char*>(data), size));
     const TLevelDescription level = yr::ParseLevel(lines);
 
     CheckProblems(level, lines);

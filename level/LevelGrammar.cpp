@@ -4,8 +4,9 @@
 #include "platform/Printable.h"
 
 #include <algorithm>
-#include <cctype>
+#include <cstring>
 #include <limits>
+#include <utility>
 
 namespace yr {
 
@@ -33,13 +34,40 @@ std::vector<std::string> SplitListValue(const std::string& value) {
     return fields;
 }
 
+namespace {
+
+// The keys in lower case, padded to one length, so a line's head lowered once is compared with a
+// whole key at a time.
+constexpr std::size_t kLongestKey = 16;
+struct TLoweredKey {
+    std::array<char, kLongestKey> Text{};
+    std::size_t Size = 0;
+};
+constexpr std::array<TLoweredKey, kLevelKeys.size()> kLoweredKeys = [] {
+    std::array<TLoweredKey, kLevelKeys.size()> lowered{};
+    for (std::size_t k = 0; k < kLevelKeys.size(); ++k) {
+        const std::string_view name = kLevelKeys[k].Name;
+        if (name.size() > kLongestKey) throw "a level key is longer than kLongestKey";
+        for (std::size_t i = 0; i < name.size(); ++i) lowered[k].Text[i] = AsciiLower(name[i]);
+        lowered[k].Size = name.size();
+    }
+    return lowered;
+}();
+
+} // namespace
+
 const TLevelKeyName* MatchLevelKey(std::string_view line) {
     // Most lines of a level are comments; one look at the first letter settles nearly all of them.
     if (line.empty()) return nullptr;
-    const int first = std::tolower(static_cast<unsigned char>(line.front()));
-    for (const TLevelKeyName& key : kLevelKeys)
-        if (std::tolower(static_cast<unsigned char>(key.Name.front())) == first && StartsText(key.Name, line))
-            return &key;
+    std::array<char, kLongestKey> head{};
+    const std::size_t length = std::min(line.size(), head.size());
+    std::memcpy(head.data(), line.data(), length);
+    for (char& c : head) c = AsciiLower(c);
+    for (std::size_t k = 0; k < kLevelKeys.size(); ++k) {
+        const TLoweredKey& key = kLoweredKeys[k];
+        if (key.Text[0] == head[0] && key.Size <= length && std::memcmp(key.Text.data(), head.data(), key.Size) == 0)
+            return &kLevelKeys[k];
+    }
     return nullptr;
 }
 
@@ -110,8 +138,8 @@ public:
 
 private:
     // Problems quote the level's own bytes; they are escaped here, as every error message is.
-    void Problem(const std::string& message, TLevelSeverity severity) {
-        level_.Problems.push_back({line_, Printable(message), severity});
+    void Problem(std::string message, TLevelSeverity severity) {
+        level_.Problems.push_back({line_, Printable(std::move(message)), severity});
     }
 
     // A number that does not read is a problem of its line, worded as the game's conversion
@@ -125,7 +153,7 @@ private:
             message += '\'';
             message += text;
             message += kNotANumber;
-            Problem(message, TLevelSeverity::Error);
+            Problem(std::move(message), TLevelSeverity::Error);
             read_ = false;
         }
         return number;
@@ -134,10 +162,14 @@ private:
     // The game takes the last character of every list as its end; unless that is the ';' the
     // author meant to close it with, something they wrote is never read.
     TListFields List(std::string_view value) {
-        if (!value.empty() && value.back() != ';')
-            Problem("the list does not end with ';', so its last character '" + std::string(1, value.back()) +
-                        "' is not read",
-                    TLevelSeverity::Warning);
+        if (!value.empty() && value.back() != ';') {
+            constexpr std::string_view kHead = "the list does not end with ';', so its last character '";
+            constexpr std::string_view kTail = "' is not read";
+            std::string message;
+            message.reserve(kHead.size() + 1 + kTail.size());
+            message.append(kHead).append(1, value.back()).append(kTail);
+            Problem(std::move(message), TLevelSeverity::Warning);
+        }
         return TListFields(value);
     }
 
@@ -185,7 +217,10 @@ private:
 
 } // namespace
 
-TLevelDescription ParseLevel(std::span<const std::string> lines) {
+namespace {
+
+template <typename Line>
+TLevelDescription ParseLines(std::span<const Line> lines) {
     TLevelDescription level;
     if (lines.empty()) {
         level.Problems.push_back(
@@ -202,5 +237,11 @@ TLevelDescription ParseLevel(std::span<const std::string> lines) {
     }
     return level;
 }
+
+} // namespace
+
+TLevelDescription ParseLevel(std::span<const std::string> lines) { return ParseLines(lines); }
+
+TLevelDescription ParseLevel(std::span<const std::string_view> lines) { return ParseLines(lines); }
 
 } // namespace yr

@@ -107,5 +107,7 @@ struct TLevelDescription {
 
 // Reads the lines of a level file (line breaks already removed, the first line at index 0).
 [[nodiscard]] TLevelDescription ParseLevel(std::span<const std::string> lines);
+// The same over views of lines held elsewhere, as SplitLineViews gives them.
+[[nodiscard]] TLevelDescription ParseLevel(std::span<const std::string_view> lines);
 
 } // namespace yr

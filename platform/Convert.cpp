@@ -35,8 +35,7 @@ std::int32_t StrToInt(std::string_view text) {
 bool StartsText(std::string_view prefix, std::string_view text) {
     if (text.size() < prefix.size()) return false;
     for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(prefix[i])) != std::tolower(static_cast<unsigned char>(text[i])))
-            return false;
+        if (AsciiLower(prefix[i]) != AsciiLower(text[i])) return false;
     }
     return true;
 }

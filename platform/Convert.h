@@ -1,5 +1,7 @@
 #pragma once
 // Text and numbers as the game reads and writes them.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -9,6 +11,16 @@ namespace yr {
 // Decimal text to a 32-bit integer: blanks before an optional sign are allowed, nothing after
 // the digits is. Raises EPlatformError "'<text>' is not a valid integer value" otherwise.
 [[nodiscard]] std::int32_t StrToInt(std::string_view text);
+// The lower-case form of an ASCII letter, any other byte as it is. Level keys compare
+// case-insensitively in ASCII only, as they did in the C locale the game runs in. A table
+// rather than a range test, so lowering a line costs no comparison per byte (the fuzz builds
+// hook every comparison).
+inline constexpr std::array<char, 256> kAsciiLowerTable = [] {
+    std::array<char, 256> table{};
+    for (int i = 0; i < 256; ++i) table[static_cast<std::size_t>(i)] = static_cast<char>(i >= 'A' && i <= 'Z' ? i - 'A' + 'a' : i);
+    return table;
+}();
+[[nodiscard]] constexpr char AsciiLower(char c) { return kAsciiLowerTable[static_cast<unsigned char>(c)]; }
 // True when `text` begins with `prefix`, letter case ignored.
 [[nodiscard]] bool StartsText(std::string_view prefix, std::string_view text);
 

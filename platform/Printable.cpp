@@ -1,6 +1,7 @@
 #include "platform/Printable.h"
 
 #include <cstdint>
+#include <utility>
 
 namespace yr {
 
@@ -8,9 +9,8 @@ namespace {
 
 void Escape(std::string& out, unsigned char byte) {
     static constexpr char kHex[] = "0123456789ABCDEF";
-    out += "\\x";
-    out += kHex[byte >> 4U];
-    out += kHex[byte & 0x0FU];
+    const char escaped[] = {'\\', 'x', kHex[byte >> 4U], kHex[byte & 0x0FU]};
+    out.append(escaped, sizeof escaped);
 }
 
 bool IsPlainAscii(unsigned char byte) { return byte >= 0x20 && byte < 0x7F; }
@@ -48,6 +48,12 @@ std::size_t PrintableSequence(std::string_view text, std::size_t i) {
 }
 
 } // namespace
+
+std::string Printable(std::string&& text) {
+    for (const char c : text)
+        if (!IsPlainAscii(static_cast<unsigned char>(c))) return Printable(std::string_view(text));
+    return std::move(text);
+}
 
 std::string Printable(std::string_view text) {
     std::string out;

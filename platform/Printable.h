@@ -9,5 +9,8 @@
 namespace yr {
 
 [[nodiscard]] std::string Printable(std::string_view text);
+// The same for a message built for the purpose: one that is plain ASCII already, as nearly all
+// are, is handed back without a copy.
+[[nodiscard]] std::string Printable(std::string&& text);
 
 } // namespace yr

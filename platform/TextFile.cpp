@@ -4,28 +4,36 @@
 #include "platform/FileKind.h"
 #include "platform/Files.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <string_view>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace yr {
 
-std::vector<std::string> SplitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::string current;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r' || c == '\n') {
-            lines.push_back(std::move(current));
-            current.clear();
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        } else {
-            current.push_back(c);
+std::vector<std::string_view> SplitLineViews(std::string_view text) {
+    // Whole lines are cut out between breaks rather than built up a byte at a time: a level is
+    // split on every load and on every fuzzing run.
+    std::vector<std::string_view> lines;
+    lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+    while (!text.empty()) {
+        const std::size_t end = text.find_first_of("\r\n");
+        if (end == std::string_view::npos) {
+            lines.push_back(text);
+            break;
         }
+        lines.push_back(text.substr(0, end));
+        const bool crlf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
+        text.remove_prefix(end + (crlf ? 2 : 1));
     }
-    if (!current.empty()) lines.push_back(std::move(current));
     return lines;
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+    const std::vector<std::string_view> views = SplitLineViews(text);
+    return {views.begin(), views.end()};
 }
 
 namespace {

@@ -2,6 +2,7 @@
 #include "platform/Files.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace yr {
@@ -18,5 +19,7 @@ inline constexpr std::size_t kMaxTextFileBytes = 16u * 1024u * 1024u;
 // with no writer reads as empty instead of waiting for one.
 [[nodiscard]] std::string ReadTextFile(const std::string& fileName);
 [[nodiscard]] std::vector<std::string> SplitLines(const std::string& text);
+// The same lines as views into `text`, without copying them.
+[[nodiscard]] std::vector<std::string_view> SplitLineViews(std::string_view text);
 
 } // namespace yr

@@ -78,14 +78,16 @@ yr_x_start() { # WIDTH HEIGHT [nowm]
     # Xvfb writes the display number it took once it accepts clients.
     Xvfb -displayfd 3 -screen 0 "${1}x${2}x24" -nolisten tcp 3>"$yr_work/display" 2>"$yr_work/xvfb.log" &
     yr_pids+=($!)
-    yr_wait_until 10 test -s "$yr_work/display" || yr_fail "Xvfb gave no display number: $(cat "$yr_work/xvfb.log")"
+    # Generous waits: on a loaded machine (sanitizer tests run two at a time) a server or the
+    # window manager can take many seconds to come up, and a ready one ends the wait at once.
+    yr_wait_until 30 test -s "$yr_work/display" || yr_fail "Xvfb gave no display number: $(cat "$yr_work/xvfb.log")"
     export DISPLAY=":$(head -n1 "$yr_work/display")"
     [[ "${3:-}" == nowm ]] && return 0
     # Full screen and window frames are the window manager's business, as on a desktop.
     openbox --sm-disable >"$yr_work/wm.log" 2>&1 &
     yr_pids+=($!)
     yr_wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-    yr_wait_until 10 yr_wm_ready || yr_fail "the window manager did not come up"
+    yr_wait_until 30 yr_wm_ready || yr_fail "the window manager did not come up: $(cat "$yr_work/wm.log")"
 }
 
 yr_frames() { [[ -f "$yr_work/frames.log" ]] && wc -l <"$yr_work/frames.log" || echo 0; }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace yr {
 namespace {
 
@@ -149,6 +151,40 @@ TEST(LevelGrammar, ReadsNumbersAsTheGamesConversionDoes) {
         } catch (const EPlatformError& e) {
             EXPECT_EQ(read, std::nullopt);
             EXPECT_EQ(level.Problems, (std::vector<TLevelProblem>{{2, e.what(), E}}));
+        }
+    }
+}
+
+TEST(LevelGrammar, MatchesAKeyOnlyWhenTheWholeKeyBeginsTheLineInAnyLetterCase) {
+    struct Case {
+        std::string line;
+        std::optional<TLevelKey> key;
+    };
+    const Case cases[] = {
+        {"Rect:1,2,3,4;", TLevelKey::Rect},
+        {"rECT:", TLevelKey::Rect},
+        {"Rect", std::nullopt}, // shorter than the key: the padding must not complete it
+        {"Rect;1,2,3,4;", std::nullopt},
+        {" Rect:1,2,3,4;", std::nullopt},
+        {"presents:5;", TLevelKey::Presents},
+        {"GHOST:a.bmp,1,2;", TLevelKey::Ghost},
+        {"PowerUp:3", TLevelKey::PowerUp},
+        {"POWERUPTIMER:500", TLevelKey::PowerUpTimer},
+        {"powerupduration:", TLevelKey::PowerUpDuration}, // the longest key, exactly
+        {"PowerUpDuration:123456789012", TLevelKey::PowerUpDuration},
+        {"PowerUpDuration", std::nullopt},
+        {"PowerUpT:", std::nullopt},
+        {"\xC7host:", std::nullopt},              // a byte beyond ASCII is no letter
+        {"Gh\0st:"s, std::nullopt},
+        {"Ghost:\0"s, TLevelKey::Ghost},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.line));
+        const TLevelKeyName* matched = MatchLevelKey(c.line);
+        ASSERT_EQ(matched != nullptr, c.key.has_value());
+        if (matched != nullptr) {
+            EXPECT_EQ(matched->Key, *c.key);
         }
     }
 }

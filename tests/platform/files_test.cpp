@@ -30,6 +30,8 @@ TEST(SplitLines, BreaksAtEveryKindOfLineEnd) {
         {"a\n\rb", {"a", "", "b"}},
         {"\n", {""}},
         {" keep blanks \t\n", {" keep blanks \t"}},
+        {"a\r\r\nb", {"a", "", "b"}},
+        {std::string("a\0b\n\0", 5), {std::string("a\0b", 3), std::string(1, '\0')}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.text));

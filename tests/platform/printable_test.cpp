@@ -27,6 +27,7 @@ TEST(Printable, EscapesWhatWouldActAndKeepsWhatShows) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Printable(c.in), c.out);
+        EXPECT_EQ(Printable(std::string(c.in)), c.out) << "a message handed over whole";
         EXPECT_EQ(Printable(Printable(c.in)), c.out) << "escaping twice changes nothing";
     }
 }
