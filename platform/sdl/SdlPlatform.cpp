@@ -7,6 +7,7 @@
 #include "platform/sdl/SdlDisplay.h"
 #include "platform/sdl/SdlInput.h"
 #include "platform/sdl/VideoDriver.h"
+#include "platform/sdl/XErrorGuard.h"
 
 #include <SDL.h>
 
@@ -38,7 +39,7 @@ void RequireDriverThatShows() {
                          "' video driver shows nothing");
 }
 
-// SDL video for the lifetime of the platform; the first member, so it goes last.
+// SDL video for the lifetime of the platform; goes after everything that draws.
 class VideoSubsystem {
 public:
     VideoSubsystem() {
@@ -55,6 +56,7 @@ public:
 } // namespace
 
 struct SdlPlatform::Impl {
+    XErrorGuard xErrors; // before SDL's video, so SDL's handler passes errors on to it; goes last
     VideoSubsystem video;
     SdlDisplay display;
     Gamepad pads;
