@@ -38,7 +38,11 @@ namespace {
 
 // The keys in lower case, padded to one length, so a line's head lowered once is compared with a
 // whole key at a time.
-constexpr std::size_t kLongestKey = 16;
+constexpr std::size_t kLongestKey = [] {
+    std::size_t longest = 0;
+    for (const TLevelKeyName& key : kLevelKeys) longest = std::max(longest, key.Name.size());
+    return longest;
+}();
 struct TLoweredKey {
     std::array<char, kLongestKey> Text{};
     std::size_t Size = 0;
@@ -47,7 +51,6 @@ constexpr std::array<TLoweredKey, kLevelKeys.size()> kLoweredKeys = [] {
     std::array<TLoweredKey, kLevelKeys.size()> lowered{};
     for (std::size_t k = 0; k < kLevelKeys.size(); ++k) {
         const std::string_view name = kLevelKeys[k].Name;
-        if (name.size() > kLongestKey) throw "a level key is longer than kLongestKey";
         for (std::size_t i = 0; i < name.size(); ++i) lowered[k].Text[i] = AsciiLower(name[i]);
         lowered[k].Size = name.size();
     }

@@ -1,9 +1,9 @@
 #include "platform/Files.h"
 
+#include "platform/Convert.h"
 #include "platform/Errors.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <system_error>
 
@@ -14,7 +14,7 @@ namespace yr {
 namespace {
 
 std::string Lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : text) c = AsciiLower(c);
     return text;
 }
 
