@@ -1,12 +1,14 @@
 // The soak: a long game of seeded random play on the game's own level. It must not crash,
 // report an error, or (outside the address sanitizer, whose own bookkeeping grows) let resident
-// memory grow between the tenth of the run and its end by more than 1 MiB, the ghosts added
-// meanwhile included: they share their strips, so each costs only its own few fields. Every failure names the seed; to reproduce or run longer:
+// memory grow between a mark (a tenth of the run unless YR_SOAK_MARK says) and its end by more
+// than 1 MiB, the ghosts added meanwhile included: they share their strips, so each costs only
+// its own few fields. Every failure names the seed; to reproduce or run longer:
 //
 //     YR_SOAK_SEED=12345 YR_SOAK_TICKS=1000000 <build>/tests/soak/test_soak
 //
 // (YR_SOAK_TEXT=0 leaves the on-screen text out, as headless runs do.)
-// CI runs 100,000 ticks (fewer in the sanitizer build, see CMakeLists.txt).
+// CI runs 300,000 ticks measured from tick 100,000 (a shorter game without the memory check in
+// the sanitizer build, see CMakeLists.txt).
 #include "SoakRun.h"
 
 #include <gtest/gtest.h>
@@ -54,7 +56,10 @@ TEST(Soak, SeededRandomPlayRunsCleanAndKeepsItsMemory) {
     options.Seed = static_cast<std::uint64_t>(EnvNumber("YR_SOAK_SEED", 2026));
     options.Ticks = EnvNumber("YR_SOAK_TICKS", 100'000);
     ASSERT_GT(options.Ticks, 0) << "YR_SOAK_TICKS must be at least 1";
-    options.MarkTick = options.Ticks / 10;
+    // Caches fill over the first hundred thousand ticks or so (text runs, glyphs, flashed strip
+    // looks); growth is measured from a mark past that.
+    options.MarkTick = EnvNumber("YR_SOAK_MARK", options.Ticks / 10);
+    ASSERT_LT(options.MarkTick, options.Ticks) << "YR_SOAK_MARK must come before the last tick";
     options.LevelDir = YR_DATA_DIR;
     options.RealText = EnvNumber("YR_SOAK_TEXT", 1) != 0; // YR_SOAK_TEXT=0: no text, as headless runs
 
