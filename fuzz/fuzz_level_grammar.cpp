@@ -3,13 +3,13 @@
 // times faster than the loader's target. Besides "no crash, no sanitizer report, no exception":
 // - problems come in line order, each on a line of the file, each error on a line whose entry
 //   did not read and each entry that did not read with an error on its line;
+// - numbers read as the game's conversion reads them;
 // - nothing below a line changes how it reads: the lines down to the first error read exactly as
 //   the whole file reads them, which is what lets the loader raise that error after the ghosts
 //   above it;
 // - a level without errors, written out again in full, reads back the same and without problems.
 #include "level/LevelGrammar.h"
 #include "platform/Convert.h"
-#include "platform/Errors.h"
 #include "platform/TextFile.h"
 
 #include <algorithm>
@@ -88,28 +88,21 @@ void CheckProblems(const TLevelDescription& level, std::span<const std::string_v
     }
 }
 
-// The grammar reads numbers without raising errors, for speed; every number must still read as
-// the game's conversion reads it. Each kind that read is converted again, and the first error's
-// text is handed to the conversion, which must refuse it in the same words.
+// Every kind that read holds what the game's conversion makes of the text after its key, and the
+// text the first error quotes as a bad number is one the conversion refuses. (That the refusal is
+// worded as the raising conversion words it is a unit test's job: a throw on every run would
+// cost the fuzzer a tenth of its speed.)
 void CheckNumbersReadAsTheConversionReadsThem(const TLevelDescription& level, std::span<const std::string_view> lines) {
     const std::size_t keyLength = yr::MatchLevelKey("PowerUp:")->Name.size();
     for (const yr::TLevelKind& k : level.PowerUpKinds) {
-        // A conversion error escaping here is a finding too.
-        if (k.Read) Check(yr::StrToInt(lines[static_cast<std::size_t>(k.Line) - 1].substr(keyLength)) == k.Kind);
+        if (k.Read) Check(yr::TryStrToInt(lines[static_cast<std::size_t>(k.Line) - 1].substr(keyLength)) == k.Kind);
     }
     const TLevelProblem* error = level.FirstError();
     constexpr std::string_view kSuffix = "' is not a valid integer value";
     if (error == nullptr || !error->Message.ends_with(kSuffix)) return;
-    // A NUL byte cuts the message short, so the text in it need not be the whole field.
-    if (lines[static_cast<std::size_t>(error->Line) - 1].find('\0') != std::string::npos) return;
     Check(error->Message.front() == '\'');
-    const std::string text = error->Message.substr(1, error->Message.size() - 1 - kSuffix.size());
-    try {
-        (void)yr::StrToInt(text);
-        Check(false);
-    } catch (const yr::EPlatformError& e) {
-        Check(e.what() == error->Message);
-    }
+    const std::string_view text = std::string_view(error->Message).substr(1, error->Message.size() - 1 - kSuffix.size());
+    Check(!yr::TryStrToInt(text).has_value());
 }
 
 // The entries of `part` are the leading entries of `whole`, and `whole` has no more of them on
@@ -208,8 +201,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // A level with an error is cut just below it, where the loader stops; one without is
     // written out in full and read back.
-    if (const TLevelProblem* error = level.FirstError())
-        CheckNothingBelowChangesALine(level, lines, static_cast<std::size_t>(error->Line));
+    // (An error on the last line leaves nothing below it to cut.)
+    if (const TLevelProblem* error = level.FirstError()) {
+        if (static_cast<std::size_t>(error->Line) < lines.size())
+            CheckNothingBelowChangesALine(level, lines, static_cast<std::size_t>(error->Line));
+    }
     else
         CheckReadsBackWrittenOut(level);
     return 0;

@@ -4,8 +4,7 @@
 #include "platform/Printable.h"
 
 #include <algorithm>
-#include <cstring>
-#include <limits>
+#include <charconv>
 #include <utility>
 
 namespace yr {
@@ -17,13 +16,20 @@ namespace {
 template <typename Visit>
 void ForEachListField(std::string_view value, Visit visit) {
     if (value.empty()) return;
-    const std::string_view body = value.substr(0, value.size() - 1);
-    std::size_t start = 0;
-    for (std::size_t i = 0; i <= body.size(); ++i) {
-        if (i < body.size() && body[i] != ',' && body[i] != ';') continue;
-        visit(body.substr(start, i - start));
-        start = i + 1;
+    // A table rather than two comparisons a byte: the fuzz builds hook every comparison.
+    static constexpr std::array<bool, 256> kBreaks = [] {
+        std::array<bool, 256> breaks{};
+        breaks[','] = breaks[';'] = true;
+        return breaks;
+    }();
+    const char* const end = value.data() + value.size() - 1;
+    const char* start = value.data();
+    for (const char* p = start; p != end; ++p) {
+        if (!kBreaks[static_cast<unsigned char>(*p)]) continue;
+        visit(std::string_view(start, static_cast<std::size_t>(p - start)));
+        start = p + 1;
     }
+    visit(std::string_view(start, static_cast<std::size_t>(end - start)));
 }
 
 } // namespace
@@ -34,71 +40,10 @@ std::vector<std::string> SplitListValue(const std::string& value) {
     return fields;
 }
 
-namespace {
-
-// The keys in lower case, padded to one length, so a line's head lowered once is compared with a
-// whole key at a time.
-constexpr std::size_t kLongestKey = [] {
-    std::size_t longest = 0;
-    for (const TLevelKeyName& key : kLevelKeys) longest = std::max(longest, key.Name.size());
-    return longest;
-}();
-struct TLoweredKey {
-    std::array<char, kLongestKey> Text{};
-    std::size_t Size = 0;
-};
-constexpr std::array<TLoweredKey, kLevelKeys.size()> kLoweredKeys = [] {
-    std::array<TLoweredKey, kLevelKeys.size()> lowered{};
-    for (std::size_t k = 0; k < kLevelKeys.size(); ++k) {
-        const std::string_view name = kLevelKeys[k].Name;
-        for (std::size_t i = 0; i < name.size(); ++i) lowered[k].Text[i] = AsciiLower(name[i]);
-        lowered[k].Size = name.size();
-    }
-    return lowered;
-}();
-
-} // namespace
-
-const TLevelKeyName* MatchLevelKey(std::string_view line) {
-    // Most lines of a level are comments; one look at the first letter settles nearly all of them.
-    if (line.empty()) return nullptr;
-    std::array<char, kLongestKey> head{};
-    const std::size_t length = std::min(line.size(), head.size());
-    std::memcpy(head.data(), line.data(), length);
-    for (char& c : head) c = AsciiLower(c);
-    for (std::size_t k = 0; k < kLevelKeys.size(); ++k) {
-        const TLoweredKey& key = kLoweredKeys[k];
-        if (key.Text[0] == head[0] && key.Size <= length && std::memcmp(key.Text.data(), head.data(), key.Size) == 0)
-            return &kLevelKeys[k];
-    }
-    return nullptr;
-}
-
 const TLevelProblem* TLevelDescription::FirstError() const {
     const auto error = std::find_if(Problems.begin(), Problems.end(),
                                     [](const TLevelProblem& p) { return p.Severity == TLevelSeverity::Error; });
     return error == Problems.end() ? nullptr : &*error;
-}
-
-std::optional<std::int32_t> ReadLevelNumber(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    if (i == text.size()) return std::nullopt;
-    std::int64_t magnitude = 0;
-    for (; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c < '0' || c > '9') return std::nullopt;
-        magnitude = magnitude * 10 + (c - '0');
-        if (magnitude > std::int64_t{1} << 31) return std::nullopt;
-    }
-    const std::int64_t value = negative ? -magnitude : magnitude;
-    if (value > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
-    return static_cast<std::int32_t>(value);
 }
 
 namespace {
@@ -140,21 +85,22 @@ public:
     }
 
 private:
-    // Problems quote the level's own bytes; they are escaped here, as every error message is.
+    // Problems quote the level's own bytes, which every message escapes; each message below
+    // escapes them as it quotes them, so the rest of it is never scanned.
     void Problem(std::string message, TLevelSeverity severity) {
-        level_.Problems.push_back({line_, Printable(std::move(message)), severity});
+        level_.Problems.push_back({line_, std::move(message), severity});
     }
 
     // A number that does not read is a problem of its line, worded as the game's conversion
     // words it, and the reading goes on.
     std::optional<std::int32_t> Number(std::string_view text) {
-        const std::optional<std::int32_t> number = ReadLevelNumber(text);
+        const std::optional<std::int32_t> number = TryStrToInt(text);
         if (!number) {
             constexpr std::string_view kNotANumber = "' is not a valid integer value";
             std::string message;
             message.reserve(text.size() + kNotANumber.size() + 1);
             message += '\'';
-            message += text;
+            AppendPrintable(message, text);
             message += kNotANumber;
             Problem(std::move(message), TLevelSeverity::Error);
             read_ = false;
@@ -170,7 +116,9 @@ private:
             constexpr std::string_view kTail = "' is not read";
             std::string message;
             message.reserve(kHead.size() + 1 + kTail.size());
-            message.append(kHead).append(1, value.back()).append(kTail);
+            message.append(kHead);
+            AppendPrintable(message, value.substr(value.size() - 1));
+            message.append(kTail);
             Problem(std::move(message), TLevelSeverity::Warning);
         }
         return TListFields(value);
@@ -178,10 +126,15 @@ private:
 
     void ReadRect(std::string_view value) {
         const TListFields fields = List(value);
-        if (fields.Count != 4)
-            Problem("a wall needs four numbers (left, top, right, bottom); this line has " +
-                        std::to_string(fields.Count),
-                    TLevelSeverity::Warning);
+        if (fields.Count != 4) {
+            constexpr std::string_view kHead = "a wall needs four numbers (left, top, right, bottom); this line has ";
+            std::array<char, 24> digits{};
+            char* const end = std::to_chars(digits.data(), digits.data() + digits.size(), fields.Count).ptr;
+            std::string message;
+            message.reserve(kHead.size() + static_cast<std::size_t>(end - digits.data()));
+            message.append(kHead).append(digits.data(), static_cast<std::size_t>(end - digits.data()));
+            Problem(std::move(message), TLevelSeverity::Warning);
+        }
         std::array<std::int32_t, 4> edges{};
         for (std::size_t i = 0; i < edges.size() && i < fields.Count; ++i)
             edges[i] = Number(fields.First[i]).value_or(0);

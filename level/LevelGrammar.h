@@ -2,6 +2,7 @@
 // The one reader of the level file's grammar. It works on lines already in memory and never
 // stops early: it gives what every line says together with everything wrong with each line, so
 // the loader, the level checker and the art generator all read a level the same way.
+#include "level/LevelKeys.h"
 #include "platform/Rect.h"
 
 #include <array>
@@ -15,29 +16,8 @@
 
 namespace yr {
 
-// The six entry keys, in the order a line is tested against them; a line is an entry of the
-// first key it begins with, letter case ignored.
-enum class TLevelKey { Rect, Presents, Ghost, PowerUp, PowerUpTimer, PowerUpDuration };
-struct TLevelKeyName {
-    TLevelKey Key;
-    std::string_view Name;
-};
-inline constexpr std::array<TLevelKeyName, 6> kLevelKeys{{{TLevelKey::Rect, "Rect:"},
-                                                          {TLevelKey::Presents, "Presents:"},
-                                                          {TLevelKey::Ghost, "Ghost:"},
-                                                          {TLevelKey::PowerUp, "PowerUp:"},
-                                                          {TLevelKey::PowerUpTimer, "PowerUpTimer:"},
-                                                          {TLevelKey::PowerUpDuration, "PowerUpDuration:"}}};
-// The key a line begins with, or nullptr for a line the loader skips.
-[[nodiscard]] const TLevelKeyName* MatchLevelKey(std::string_view line);
-
 // The fields of a list value: the value without its last character, cut at every ',' and ';'.
 [[nodiscard]] std::vector<std::string> SplitListValue(const std::string& value);
-
-// A number as the game's decimal conversion (StrToInt) reads it: blanks and tabs, an optional
-// sign, then digits only, within 32 signed bits. Empty where that conversion raises its error;
-// the reader meets thousands of bad numbers in a broken file and must not pay for a throw each.
-[[nodiscard]] std::optional<std::int32_t> ReadLevelNumber(std::string_view text);
 
 // The one record that carries each "Ghost:" line; a line that lacks a field keeps the
 // previous line's value for it.

@@ -3,15 +3,13 @@
 #include "platform/Errors.h"
 
 #include <cctype>
+#include <limits>
 #include <langinfo.h>
 #include <locale.h>
 
 namespace yr {
 
-std::int32_t StrToInt(std::string_view text) {
-    const auto fail = [&]() -> std::int32_t {
-        throw EPlatformError("'" + std::string(text) + "' is not a valid integer value");
-    };
+std::optional<std::int32_t> TryStrToInt(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
     bool negative = false;
@@ -19,17 +17,23 @@ std::int32_t StrToInt(std::string_view text) {
         negative = text[i] == '-';
         ++i;
     }
-    if (i == text.size()) return fail();
+    if (i == text.size()) return std::nullopt;
     std::int64_t magnitude = 0;
     for (; i < text.size(); ++i) {
         const char c = text[i];
-        if (c < '0' || c > '9') return fail();
+        if (c < '0' || c > '9') return std::nullopt;
         magnitude = magnitude * 10 + (c - '0');
-        if (magnitude > 2147483648LL) return fail();
+        if (magnitude > std::int64_t{1} << 31) return std::nullopt;
     }
     const std::int64_t value = negative ? -magnitude : magnitude;
-    if (value > 2147483647LL) return fail();
+    if (value > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
     return static_cast<std::int32_t>(value);
+}
+
+std::int32_t StrToInt(std::string_view text) {
+    const std::optional<std::int32_t> value = TryStrToInt(text);
+    if (!value) throw EPlatformError("'" + std::string(text) + "' is not a valid integer value");
+    return *value;
 }
 
 bool StartsText(std::string_view prefix, std::string_view text) {

@@ -3,13 +3,17 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace yr {
 
-// Decimal text to a 32-bit integer: blanks before an optional sign are allowed, nothing after
-// the digits is. Raises EPlatformError "'<text>' is not a valid integer value" otherwise.
+// Decimal text to a 32-bit integer: blanks and tabs before an optional sign are allowed,
+// nothing after the digits is. Empty otherwise: a broken level holds thousands of bad numbers,
+// and its reader must not pay for a throw at each.
+[[nodiscard]] std::optional<std::int32_t> TryStrToInt(std::string_view text);
+// The same, raising EPlatformError "'<text>' is not a valid integer value" where it is empty.
 [[nodiscard]] std::int32_t StrToInt(std::string_view text);
 // The lower-case form of an ASCII letter, any other byte as it is. Level keys compare
 // case-insensitively in ASCII only, as they did in the C locale the game runs in. A table

@@ -57,7 +57,12 @@ std::string Printable(std::string&& text) {
 
 std::string Printable(std::string_view text) {
     std::string out;
-    out.reserve(text.size());
+    AppendPrintable(out, text);
+    return out;
+}
+
+void AppendPrintable(std::string& out, std::string_view text) {
+    out.reserve(out.size() + text.size());
     std::size_t i = 0;
     while (i < text.size()) {
         // Plain ASCII, nearly all of any message, goes over in whole runs.
@@ -75,7 +80,6 @@ std::string Printable(std::string_view text) {
             i += length;
         }
     }
-    return out;
 }
 
 } // namespace yr

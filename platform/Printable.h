@@ -12,5 +12,7 @@ namespace yr {
 // The same for a message built for the purpose: one that is plain ASCII already, as nearly all
 // are, is handed back without a copy.
 [[nodiscard]] std::string Printable(std::string&& text);
+// Appends `text` to `out` as Printable writes it, for a message whose other parts are plain.
+void AppendPrintable(std::string& out, std::string_view text);
 
 } // namespace yr

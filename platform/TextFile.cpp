@@ -15,19 +15,19 @@ namespace yr {
 
 std::vector<std::string_view> SplitLineViews(std::string_view text) {
     // Whole lines are cut out between breaks rather than built up a byte at a time: a level is
-    // split on every load and on every fuzzing run.
+    // split on every load and on every fuzzing run. One pass over the bytes: a search for either
+    // break character would start again at every byte of the line.
     std::vector<std::string_view> lines;
     lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
-    while (!text.empty()) {
-        const std::size_t end = text.find_first_of("\r\n");
-        if (end == std::string_view::npos) {
-            lines.push_back(text);
-            break;
-        }
-        lines.push_back(text.substr(0, end));
-        const bool crlf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
-        text.remove_prefix(end + (crlf ? 2 : 1));
+    const char* const end = text.data() + text.size();
+    const char* start = text.data();
+    for (const char* p = start; p != end; ++p) {
+        if (*p != '\n' && *p != '\r') continue;
+        lines.emplace_back(start, static_cast<std::size_t>(p - start));
+        if (*p == '\r' && p + 1 != end && p[1] == '\n') ++p;
+        start = p + 1;
     }
+    if (start != end) lines.emplace_back(start, static_cast<std::size_t>(end - start));
     return lines;
 }
 

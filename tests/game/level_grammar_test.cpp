@@ -132,8 +132,8 @@ TEST(LevelGrammar, TheFirstErrorPassesOverWarnings) {
     EXPECT_EQ(Parse("maze.bmp\nRect:1,2,3,45\n").FirstError(), nullptr);
 }
 
-// The grammar reads numbers itself, without the cost of a raised error per bad one; it must
-// accept and refuse exactly what the game's conversion does, and word the refusal the same.
+// The grammar reads numbers without the cost of a raised error per bad one; it must accept and
+// refuse exactly what the game's conversion does, and word the refusal the same.
 TEST(LevelGrammar, ReadsNumbersAsTheGamesConversionDoes) {
     const std::string texts[] = {"0",   "-0",        "+7",          " \t-12",      "007",         "2147483647",
                                  "-2147483648", "2147483648", "-2147483649", "99999999999999999999",
@@ -141,7 +141,7 @@ TEST(LevelGrammar, ReadsNumbersAsTheGamesConversionDoes) {
                                  "1 ",  "1e2",       "0x10",        "12a",         "\xef\xbc\x91", " +5"};
     for (const std::string& text : texts) {
         SCOPED_TRACE("'" + text + "'");
-        const std::optional<std::int32_t> read = ReadLevelNumber(text);
+        const std::optional<std::int32_t> read = TryStrToInt(text);
         const TLevelDescription level = Parse("maze.bmp\nPowerUpTimer:" + text + "\n");
         try {
             const std::int32_t converted = StrToInt(text);
