@@ -62,6 +62,16 @@ struct TListFields {
     }
 };
 
+// A list starts with room for a small level's entries of one kind, so reading one does not grow
+// it again and again from a single element; reading is done on every load, twice a level in the
+// checker, and many thousand times a second in the fuzzer.
+template <typename Entry>
+void Append(std::vector<Entry>& list, Entry&& entry) {
+    constexpr std::size_t kFirstRoom = 16;
+    if (list.capacity() == 0) list.reserve(kFirstRoom);
+    list.push_back(std::move(entry));
+}
+
 // Reads one line at a time into the description, noting each problem as the game would meet it.
 class TGrammarReader {
 public:
@@ -76,7 +86,7 @@ public:
         case TLevelKey::Ghost: ReadGhost(value); break;
         case TLevelKey::PowerUp: {
             const std::optional<std::int32_t> kind = Number(value);
-            level_.PowerUpKinds.push_back({line_, kind.value_or(0), read_});
+            Append(level_.PowerUpKinds, {line_, kind.value_or(0), read_});
             break;
         }
         case TLevelKey::PowerUpTimer: ReadSetting(level_.PowerUpTimer, value); break;
@@ -88,7 +98,7 @@ private:
     // Problems quote the level's own bytes, which every message escapes; each message below
     // escapes them as it quotes them, so the rest of it is never scanned.
     void Problem(std::string message, TLevelSeverity severity) {
-        level_.Problems.push_back({line_, std::move(message), severity});
+        Append(level_.Problems, {line_, std::move(message), severity});
     }
 
     // A number that does not read is a problem of its line, worded as the game's conversion
@@ -138,7 +148,7 @@ private:
         std::array<std::int32_t, 4> edges{};
         for (std::size_t i = 0; i < edges.size() && i < fields.Count; ++i)
             edges[i] = Number(fields.First[i]).value_or(0);
-        level_.Walls.push_back({line_, Rect(edges[0], edges[1], edges[2], edges[3]), fields.Count, read_});
+        Append(level_.Walls, {line_, Rect(edges[0], edges[1], edges[2], edges[3]), fields.Count, read_});
     }
 
     void ReadPresents(std::string_view value) {
@@ -156,7 +166,7 @@ private:
         if (fields.Count > 0) ghost_.FileName = fields.First[0];
         if (fields.Count > 1) ghost_.X = Number(fields.First[1]).value_or(ghost_.X);
         if (fields.Count > 2) ghost_.Y = Number(fields.First[2]).value_or(ghost_.Y);
-        level_.Ghosts.push_back({line_, ghost_, read_});
+        Append(level_.Ghosts, {line_, ghost_, read_});
     }
 
     void ReadSetting(TLevelSetting& setting, std::string_view value) {
