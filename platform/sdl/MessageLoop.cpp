@@ -87,6 +87,7 @@ bool MessageLoop::Dispatch(const SDL_Event& event, ITickTarget& game) {
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) return true;
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) leftButtonDown_ = false;
+        display_.HandleEvent(event);
         return false;
     case SDL_KEYDOWN: {
         const std::uint16_t key = VirtualKeyFor(event.key.keysym.sym, event.key.keysym.scancode);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <string>
 
 namespace yr::sdl {
@@ -135,6 +136,9 @@ bool SdlDisplay::CanDraw() {
 
 void SdlDisplay::Present(const TSurface& surface) {
     ApplyPendingMode();
+    if (PresentDirect(surface)) return;
+    // Whatever the renderer draws, the rows kept no longer say what the window shows.
+    changedRows_.Forget();
     if (textureW_ != surface.Width() || textureH_ != surface.Height()) {
         texture_.reset();
         textureW_ = surface.Width();
@@ -165,6 +169,7 @@ void SdlDisplay::Present(const TSurface& surface) {
     }
     SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &target);
     frameHeld_ = true;
+    heldDirect_ = false;
     if (!holdFrames_) {
         ShowHeldFrame();
         return;
@@ -174,11 +179,47 @@ void SdlDisplay::Present(const TSurface& surface) {
     SDL_RenderFlush(renderer_.get());
 }
 
+bool SdlDisplay::PresentDirect(const TSurface& surface) {
+    // Only where the software renderer would copy the picture into the window's framebuffer
+    // pixel for pixel: a window (not full screen) at scale 1 on a framebuffer of 32-bit pixels.
+    if (!window_ || !renderer_ || shownFullScreen_ || std::strcmp(RendererName(), "software") != 0) return false;
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(window_.get(), &w, &h);
+    if (w != surface.Width() || h != surface.Height()) return false;
+    SDL_Surface* target = SDL_GetWindowSurface(window_.get());
+    if (target == nullptr || target->w != w || target->h != h || SDL_MUSTLOCK(target) ||
+        (target->format->format != SDL_PIXELFORMAT_RGB888 && target->format->format != SDL_PIXELFORMAT_ARGB8888))
+        return false;
+    if (target != directTarget_) {
+        changedRows_.Forget();
+        directTarget_ = target;
+    }
+    const std::vector<TRowBand>& bands = changedRows_.Take(surface, [&](std::int32_t y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(target->pixels) +
+                                                     static_cast<std::ptrdiff_t>(y) * target->pitch);
+        Rgb565ToXrgb8888(surface.Row(y), row, static_cast<std::size_t>(w));
+    });
+    heldRects_.clear();
+    for (const TRowBand& band : bands) heldRects_.push_back(SDL_Rect{0, band.Top, w, band.Height});
+    frameHeld_ = true;
+    heldDirect_ = true;
+    if (!holdFrames_) ShowHeldFrame();
+    return true;
+}
+
 void SdlDisplay::ShowHeldFrame() {
     if (!frameHeld_) return;
     frameHeld_ = false;
-    if (!renderer_) return;
-    SDL_RenderPresent(renderer_.get());
+    if (heldDirect_) {
+        // A frame the same as the one on screen is on screen already.
+        if (!heldRects_.empty() &&
+            SDL_UpdateWindowSurfaceRects(window_.get(), heldRects_.data(), static_cast<int>(heldRects_.size())) != 0)
+            changedRows_.Forget();
+    } else {
+        if (!renderer_) return;
+        SDL_RenderPresent(renderer_.get());
+    }
     lastShownAt_ = ScheduleNow();
     FrameLog::FrameShown();
 }
@@ -190,6 +231,26 @@ bool SdlDisplay::HasFocus() const {
 void SdlDisplay::HideCursor() { SDL_ShowCursor(SDL_DISABLE); }
 
 void SdlDisplay::HandleEvent(const SDL_Event& event) {
+    if (event.type == SDL_WINDOWEVENT) {
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_EXPOSED:
+            // The server lost what the window showed; the framebuffer still holds the last
+            // frame, so it goes back at once, even while the game is paused.
+            if (heldDirect_ && !frameHeld_ && directTarget_ != nullptr &&
+                SDL_GetWindowSurface(window_.get()) == directTarget_ && SDL_UpdateWindowSurface(window_.get()) == 0)
+                return;
+            changedRows_.Forget();
+            return;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            changedRows_.Forget();
+            return;
+        default:
+            return;
+        }
+    }
     if (event.type == SDL_RENDER_TARGETS_RESET) {
         texture_.reset();
     } else if (event.type == SDL_RENDER_DEVICE_RESET) {

@@ -8,11 +8,13 @@
 // notes the mode asked for, and the window follows once, just before the next frame is drawn:
 // a burst of toggles costs one switch, or none when it ends where it started.
 #include "platform/Display.h"
+#include "platform/sdl/ChangedRows.h"
 #include "platform/sdl/SdlHandles.h"
 #include "platform/sdl/WindowScale.h"
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace yr::sdl {
 
@@ -41,7 +43,8 @@ public:
     // When the last frame went on screen, on the message loop's schedule clock; 0 before any.
     [[nodiscard]] std::uint64_t LastShownAt() const { return lastShownAt_; }
 
-    // Renderer events the loop passes on: textures or the whole device lost.
+    // Events the loop passes on: the window exposed, resized or shown again, textures or the
+    // whole device lost.
     void HandleEvent(const SDL_Event& event);
 
     [[nodiscard]] SDL_Window* Window() const { return window_.get(); }
@@ -65,6 +68,10 @@ private:
     void ApplyPendingMode();
     void Settle();
     [[nodiscard]] bool Restore();
+    // At scale 1 in a window on the software renderer, the frame goes into the window's
+    // framebuffer itself, and only the rows that changed are converted and handed over.
+    // False where the renderer path has to draw it.
+    [[nodiscard]] bool PresentDirect(const TSurface& surface);
 
     WindowPtr window_;
     RendererPtr renderer_;
@@ -78,6 +85,10 @@ private:
     bool holdFrames_ = false;
     bool frameHeld_ = false;
     std::uint64_t lastShownAt_ = 0;
+    ChangedRows changedRows_;
+    SDL_Surface* directTarget_ = nullptr; // the framebuffer the kept rows were written to
+    bool heldDirect_ = false;             // the last frame went by PresentDirect
+    std::vector<SDL_Rect> heldRects_;
     std::int32_t windowScale_ = 1;
 };
 

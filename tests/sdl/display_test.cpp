@@ -361,6 +361,57 @@ TEST_F(DisplayOnDummyVideo, HeldAltEnterThroughTheMessageLoopRunsEveryHandlerBut
     }
 }
 
+// At scale 1 in a window a frame goes straight into the framebuffer, row by changed row; the
+// framebuffer must still end up holding every frame whole, whatever drew in between.
+TEST_F(DisplayOnDummyVideo, AWindowAtScaleOneAlwaysEndsUpShowingTheWholeFrame) {
+    const auto expectShows = [&](const TSurface& picture, const char* when) {
+        SCOPED_TRACE(when);
+        SDL_Surface* fb = SDL_GetWindowSurface(display_.Window());
+        ASSERT_NE(fb, nullptr) << SDL_GetError();
+        ASSERT_EQ(fb->w, picture.Width());
+        for (int y = 0; y < picture.Height(); ++y)
+            for (int x = 0; x < picture.Width(); ++x)
+                ASSERT_EQ(Shown(x, y), FromRgb565(picture.Row(y)[x])) << "pixel " << x << "," << y;
+    };
+    const auto scribble = [&] {
+        SDL_Surface* fb = SDL_GetWindowSurface(display_.Window());
+        ASSERT_NE(fb, nullptr);
+        SDL_FillRect(fb, nullptr, SDL_MapRGB(fb->format, 255, 0, 255));
+    };
+    const TSurface first = PixelPicture();
+    TSurface second = PixelPicture();
+    for (const int y : {0, 1, 200, 479})
+        for (int x = 0; x < second.Width(); x += 7) second.Row(y)[x] = 0xFFFF;
+
+    display_.Initialize(Request(false));
+    ASSERT_TRUE(display_.CanDraw());
+    display_.Present(first);
+    expectShows(first, "first frame");
+    display_.Present(second);
+    expectShows(second, "a few rows changed");
+
+    // Full screen draws through the renderer; back in the window, nothing kept may be trusted.
+    display_.Initialize(Request(true));
+    ASSERT_TRUE(display_.CanDraw());
+    display_.Present(first);
+    display_.Initialize(Request(false));
+    ASSERT_TRUE(display_.CanDraw());
+    scribble();
+    display_.Present(second);
+    expectShows(second, "after full screen");
+
+    // A window shown again, or of a new size, has lost its picture too.
+    for (const Uint8 what : {Uint8{SDL_WINDOWEVENT_SHOWN}, Uint8{SDL_WINDOWEVENT_SIZE_CHANGED}}) {
+        scribble();
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = what;
+        display_.HandleEvent(event);
+        display_.Present(second);
+        expectShows(second, what == SDL_WINDOWEVENT_SHOWN ? "shown again" : "size changed");
+    }
+}
+
 TEST_F(DisplayOnDummyVideo, NothingToDrawOnBeforeInitialize) {
     EXPECT_FALSE(display_.CanDraw());
     EXPECT_FALSE(display_.HasFocus());
