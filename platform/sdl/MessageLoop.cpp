@@ -9,6 +9,7 @@
 namespace yr::sdl {
 
 int MessageLoop::Run(ITickTarget& game) {
+    WakeOnTime();
     TickScheduler schedule(ScheduleCountsPerSecond());
     // A tick runs this long before its deadline and its frame waits for the deadline to go on
     // screen. Two milliseconds hold a tick of the busiest level many times over.

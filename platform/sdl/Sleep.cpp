@@ -4,6 +4,9 @@
 #include <cerrno>
 #include <climits>
 #include <ctime>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 
 namespace yr::sdl {
 namespace {
@@ -26,6 +29,13 @@ void SleepNs(std::uint64_t ns) {
 }
 
 } // namespace
+
+void WakeOnTime() {
+#ifdef __linux__
+    // The smallest slack there is; failing leaves the default, which only costs precision.
+    (void)prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+#endif
+}
 
 std::uint64_t ScheduleNow() { return SDL_GetPerformanceCounter(); }
 std::uint64_t ScheduleCountsPerSecond() { return SDL_GetPerformanceFrequency(); }

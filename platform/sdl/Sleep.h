@@ -31,6 +31,10 @@ struct TWaitStep {
 // that arrives in the last moment stays queued for after the tick).
 [[nodiscard]] bool WaitEventUntil(SDL_Event& event, std::uint64_t deadline);
 
+// Asks the kernel to end this thread's sleeps as close to their time as it can. By default Linux
+// may let a sleep run up to 50 us over to batch wake-ups, which here is all lateness.
+void WakeOnTime();
+
 // Sleeps until `deadline` on the schedule's clock, events or not: for the short last stretch
 // before a prepared frame goes on screen.
 void SleepUntil(std::uint64_t deadline);

@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
+
 namespace yr::sdl {
 namespace {
 
@@ -88,6 +93,21 @@ TEST_F(WaitOnDummyVideo, AnEventThatCameFirstEndsTheWaitAndOneAfterTheDeadlineWa
     ASSERT_EQ(SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_USEREVENT, SDL_USEREVENT), 1);
     EXPECT_EQ(event.user.code, 3);
 }
+
+#ifdef __linux__
+TEST(WakeOnTime, LeavesTheKernelNoRoomToStretchASleep) {
+    // In a thread of its own, which starts with the default slack (inherited from the main
+    // thread, which the message loop's tests may have set already: so it is set here first).
+    long slack = 0;
+    std::thread([&] {
+        (void)prctl(PR_SET_TIMERSLACK, 0UL, 0UL, 0UL, 0UL); // back to the process default
+        ASSERT_GT(prctl(PR_GET_TIMERSLACK, 0UL, 0UL, 0UL, 0UL), 1);
+        WakeOnTime();
+        slack = prctl(PR_GET_TIMERSLACK, 0UL, 0UL, 0UL, 0UL);
+    }).join();
+    EXPECT_EQ(slack, 1);
+}
+#endif
 
 } // namespace
 } // namespace yr::sdl
