@@ -3,7 +3,6 @@
 #include "platform/Convert.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -23,7 +22,18 @@ struct TKeyPattern {
     std::size_t Index = 0; // in kLevelKeys
 };
 
-constexpr THead Words(const std::array<char, kHeadBytes>& bytes) { return std::bit_cast<THead>(bytes); }
+// Eight bytes from `first` on as one word, the first byte lowest. Put together byte by byte
+// rather than copied, so the keys' patterns made at compile time and the heads of lines read at
+// run time agree on any machine (and compilers still make one load of it).
+template <std::size_t N>
+constexpr std::uint64_t Word(const std::array<char, N>& bytes, std::size_t first) {
+    std::uint64_t word = 0;
+    for (std::size_t i = 0; i < 8; ++i)
+        word |= std::uint64_t{static_cast<unsigned char>(bytes[first + i])} << (8U * i);
+    return word;
+}
+
+constexpr THead Words(const std::array<char, kHeadBytes>& bytes) { return {Word(bytes, 0), Word(bytes, 8)}; }
 
 // Every byte of `word` from 'A' to 'Z' in lower case, the rest as they are, eight at a time.
 // Adding to the low seven bits of each byte never carries into the next byte, so the high bit
@@ -46,7 +56,7 @@ constexpr bool LowersAsTheTableDoes() {
                 bytes[i] = static_cast<char>(i == place ? value : (value + 37 * static_cast<int>(i) + 90) % 256);
             std::array<char, 8> lowered{};
             for (std::size_t i = 0; i < 8; ++i) lowered[i] = AsciiLower(bytes[i]);
-            if (LowerAsciiLetters(std::bit_cast<std::uint64_t>(bytes)) != std::bit_cast<std::uint64_t>(lowered))
+            if (LowerAsciiLetters(Word(bytes, 0)) != Word(lowered, 0))
                 return false;
         }
     }
@@ -81,9 +91,14 @@ constexpr bool KeysArePrefixFree() {
     return true;
 }
 static_assert(KeysArePrefixFree());
-static_assert(std::ranges::all_of(kLevelKeys, [](const TLevelKeyName& k) {
-    return !k.Name.empty() && k.Name.size() <= kHeadBytes && k.Name.find('\0') == std::string_view::npos;
-}));
+// Every key fits the head of a line and holds no NUL, which is what a short line is padded with.
+constexpr bool KeysFitTheHead() {
+    for (const TLevelKeyName& key : kLevelKeys)
+        if (key.Name.empty() || key.Name.size() > kHeadBytes || key.Name.find('\0') != std::string_view::npos)
+            return false;
+    return true;
+}
+static_assert(KeysFitTheHead());
 
 // The patterns sorted by first letter, and for each byte the run of patterns that begin with it.
 struct TKeyIndex {
