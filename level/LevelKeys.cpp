@@ -24,7 +24,7 @@ struct TKeyPattern {
 
 // Eight bytes from `first` on as one word, the first byte lowest. Put together byte by byte
 // rather than copied, so the keys' patterns made at compile time and the heads of lines read at
-// run time agree on any machine (and compilers still make one load of it).
+// run time agree on any machine; only lines whose first letter begins a key get this far.
 template <std::size_t N>
 constexpr std::uint64_t Word(const std::array<char, N>& bytes, std::size_t first) {
     std::uint64_t word = 0;
