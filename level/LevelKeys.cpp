@@ -75,19 +75,12 @@ constexpr TKeyPattern Pattern(std::size_t index) {
     return {Words(text), Words(mask), index};
 }
 
-constexpr bool StartsWith(std::string_view text, std::string_view prefix) {
-    if (prefix.size() > text.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (AsciiLower(text[i]) != AsciiLower(prefix[i])) return false;
-    return true;
-}
-
 // A line is the entry of the first key it begins with. Because no key begins another, at most
 // one key can match, and the keys can be tried in any order: here grouped by first letter.
 constexpr bool KeysArePrefixFree() {
     for (std::size_t a = 0; a < kLevelKeys.size(); ++a)
         for (std::size_t b = 0; b < kLevelKeys.size(); ++b)
-            if (a != b && StartsWith(kLevelKeys[a].Name, kLevelKeys[b].Name)) return false;
+            if (a != b && StartsText(kLevelKeys[b].Name, kLevelKeys[a].Name)) return false;
     return true;
 }
 static_assert(KeysArePrefixFree());

@@ -36,14 +36,6 @@ std::int32_t StrToInt(std::string_view text) {
     return *value;
 }
 
-bool StartsText(std::string_view prefix, std::string_view text) {
-    if (text.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (AsciiLower(prefix[i]) != AsciiLower(text[i])) return false;
-    }
-    return true;
-}
-
 std::string FormatGrouped(std::int64_t value, std::string_view separator) {
     // Work on the magnitude as unsigned so the most negative value has a magnitude too.
     std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);

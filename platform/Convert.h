@@ -26,7 +26,12 @@ inline constexpr std::array<char, 256> kAsciiLowerTable = [] {
 }();
 [[nodiscard]] constexpr char AsciiLower(char c) { return kAsciiLowerTable[static_cast<unsigned char>(c)]; }
 // True when `text` begins with `prefix`, letter case ignored.
-[[nodiscard]] bool StartsText(std::string_view prefix, std::string_view text);
+[[nodiscard]] constexpr bool StartsText(std::string_view prefix, std::string_view text) {
+    if (text.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        if (AsciiLower(prefix[i]) != AsciiLower(text[i])) return false;
+    return true;
+}
 
 // Digits grouped by three with `separator` between groups, a leading minus when negative.
 [[nodiscard]] std::string FormatGrouped(std::int64_t value, std::string_view separator);
