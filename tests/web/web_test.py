@@ -102,18 +102,23 @@ class PageFixture(unittest.TestCase):
 
 class PageTest(PageFixture):
     def test_the_first_frame_shows_the_maze_and_the_text(self):
-        self.open_game("seed=1")
+        self.open_game("seed=1&trace=1")
         self.browser.wait_for("yulerunner.page().frames >= 1")
-        before = self.state()
+        first = self.state()["tick"]
         shot = read_png(self.browser.screenshot(self.canvas_rect()))
-        after = self.state()
+        # The game goes on while the picture is taken, which here lasts up to a few dozen ticks,
+        # and the frame it shows may be from any of them (or the tick before): every state from
+        # then on is a place an actor may be seen.
+        states = [json.loads(line) for line in self.browser.evaluate("yulerunner.trace()").splitlines()]
+        states = [s for s in states if s["tick"] >= first - 1]
+        states.append(self.state())
         self.assertEqual((shot.width, shot.height), (PICTURE_W, PICTURE_H))
 
-        # Outside the text lines and the actors' squares (where they were before and after the
-        # picture was taken, and a few pixels either side), the screen is the maze in 16 bits.
+        # Outside the text lines and the actors' squares (wherever they were while the picture
+        # was taken, and a few pixels either side), the screen is the maze in 16 bits.
         maze = read_bmp(MAZE)
         covered = set()
-        for s in (before, after):
+        for s in states:
             actors = [s["player"], s["crosshair"], *s["ghosts"]]
             if s["powerUp"]["ticksLeft"] > 0:
                 actors.append(s["powerUp"])
