@@ -16,7 +16,7 @@ namespace {
 template <typename Visit>
 void ForEachListField(std::string_view value, Visit visit) {
     if (value.empty()) return;
-    // One look-up a byte instead of two comparisons; lists are cut on every line of a level.
+    // One look-up a byte instead of two comparisons.
     static constexpr std::array<bool, 256> kBreaks = [] {
         std::array<bool, 256> breaks{};
         breaks[','] = breaks[';'] = true;
