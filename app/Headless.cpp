@@ -1,20 +1,16 @@
 #include "app/Headless.h"
 
-#include "game/GameRunner.h"
-#include "game/Unit1.h"
 #include "app/CliError.h"
 #include "app/EventSource.h"
+#include "app/GameBuilder.h"
 #include "app/InputScript.h"
 #include "app/OutputPaths.h"
 #include "app/Recorder.h"
 #include "app/Replay.h"
 #include "app/Trace.h"
 #include "platform/BmpReader.h"
-#include "platform/Convert.h"
 #include "platform/Errors.h"
 #include "platform/Printable.h"
-#include "platform/NullPlatform.h"
-#include "platform/Random.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -38,15 +34,15 @@ struct TPrepared {
 
 TPrepared Prepare(const THeadlessOptions& options) {
     TPrepared p;
-    std::optional<std::uint64_t> seed = options.Seed;
+    std::optional<std::uint64_t> replaySeed;
     if (options.InputFile) p.Events = ReadInputScript(*options.InputFile);
     if (options.ReplayFile) {
         TReplay replay = ReadReplay(*options.ReplayFile);
         if (!replay.Warning.empty()) Report(replay.Warning);
         p.Events = std::move(replay.Events);
-        if (!seed) seed = replay.Seed;
+        replaySeed = replay.Seed;
     }
-    p.Seed = seed ? *seed : ClockSeed();
+    p.Seed = ChooseSeed(options.Seed, replaySeed);
     if (options.TraceFile) p.Trace = std::make_unique<TTraceWriter>(*options.TraceFile);
     if (options.RecordFile) p.Recorder = std::make_unique<TReplayWriter>(*options.RecordFile, p.Seed);
     if (options.ScreenshotFile) p.Screenshot = std::filesystem::absolute(*options.ScreenshotFile);
@@ -64,15 +60,13 @@ int RunHeadless(const THeadlessOptions& options, ITextRenderer* text) {
         return 2;
     }
 
-    NullDisplayBackend display;
-    display.keepPages = false; // the surface itself is the picture we keep
-    StderrErrorSink errors;
-    TFormServices services{display, text, errors, prepared.Seed, UserThousandsSeparator(), options.LevelFile};
-    services.DataDir = options.DataDir;
-    services.StartDir = options.StartDir;
-    TForm1 form(std::move(services));
+    std::unique_ptr<TGame> game;
     try {
-        form.FormCreate();
+        game = MakeGame(TGameChoices{.DataDir = options.DataDir,
+                                     .LevelFile = options.LevelFile,
+                                     .StartDir = options.StartDir,
+                                     .Seed = prepared.Seed,
+                                     .Text = text});
     } catch (const std::bad_alloc&) {
         Report("not enough memory to load the level \"" + options.LevelFile + "\"");
         return 1;
@@ -81,7 +75,7 @@ int RunHeadless(const THeadlessOptions& options, ITextRenderer* text) {
         return 1;
     }
 
-    TGameRunner runner(form);
+    TGameRunner& runner = game->Runner();
     std::optional<TReplayRecorder> recorder;
     if (prepared.Recorder) runner.AddSink(recorder.emplace(*prepared.Recorder));
     if (prepared.Trace) runner.AddSink(*prepared.Trace);
@@ -106,7 +100,7 @@ int RunHeadless(const THeadlessOptions& options, ITextRenderer* text) {
     }
     if (prepared.Screenshot) {
         try {
-            ReplaceFileWith(prepared.Screenshot->string(), EncodeBmp24(form.DXDraw1.Surface().ToBitmap()));
+            ReplaceFileWith(prepared.Screenshot->string(), EncodeBmp24(game->Form().DXDraw1.Surface().ToBitmap()));
         } catch (const std::exception& e) {
             Report(e.what());
             status = 1;

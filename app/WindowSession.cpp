@@ -1,13 +1,14 @@
 #include "app/WindowSession.h"
 
+#include "platform/Errors.h"
+
 namespace yr::app {
 
-TWindowSession::TWindowSession(TGameRunner& runner, const IKeyboard& keyboard, const IPointer& pointer)
-    : runner_(runner) {
-    devices_.emplace(keyboard, pointer, runner.Form().DXInput1);
+TWindowSession::TWindowSession(TGame& game) : runner_(game.Runner()), devices_(game.Devices()) {
+    if (devices_ == nullptr) throw EPlatformError("a game played in a window needs its keyboard and pointer");
 }
 
-TWindowSession::TWindowSession(TGameRunner& runner, const TReplay& replay) : runner_(runner) {
+TWindowSession::TWindowSession(TGame& game, const TReplay& replay) : runner_(game.Runner()) {
     // A replay cut short by a crash has no end line; it ends with its last event, the last tick
     // known to have been played, rather than running on with whatever was held then.
     std::optional<std::int64_t> end = replay.EndTick;

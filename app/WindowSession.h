@@ -11,6 +11,7 @@
 #include "game/DeviceSource.h"
 #include "game/GameRunner.h"
 #include "app/EventSource.h"
+#include "app/GameBuilder.h"
 #include "app/Replay.h"
 #include "platform/FormEvents.h"
 
@@ -21,11 +22,11 @@ namespace yr::app {
 
 class TWindowSession final : public ITickTarget {
 public:
-    // Play: the game reads `keyboard` and `pointer`, the window's devices.
-    TWindowSession(TGameRunner& runner, const IKeyboard& keyboard, const IPointer& pointer);
+    // Play: the game reads the devices it was made with (it must have been given some).
+    explicit TWindowSession(TGame& game);
     // Replay: the events of `replay`, which must outlive the session. After its last tick (its
     // end line's, or without one its last event's) the game stands still on its last frame.
-    TWindowSession(TGameRunner& runner, const TReplay& replay);
+    TWindowSession(TGame& game, const TReplay& replay);
 
     [[nodiscard]] TTickSchedule Schedule() const override;
     void KeyDown(std::uint16_t virtualKey, TShiftState shift) override;
@@ -41,7 +42,7 @@ public:
 
 private:
     TGameRunner& runner_;
-    std::optional<TDeviceSource> devices_;
+    TDeviceSource* devices_ = nullptr;
     std::optional<TEventSource> replay_;
     bool replayOver_ = false;
 };

@@ -1,9 +1,8 @@
 // Program entry: read the command line, then run the game in its window, a headless run, or the
 // level checker. With no arguments it is the game exactly as it has always started.
-#include "game/GameRunner.h"
-#include "game/Unit1.h"
 #include "app/CliError.h"
 #include "app/CommandLine.h"
+#include "app/GameBuilder.h"
 #include "app/GameFiles.h"
 #include "app/Headless.h"
 #include "app/LevelCheck.h"
@@ -15,7 +14,6 @@
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/Printable.h"
-#include "platform/Random.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "platform/sdl/WindowScale.h"
 
@@ -63,18 +61,16 @@ int RunGame(const TCommandLine& cl, const TGameFiles& files) {
     // Every file the options name is settled before the window opens, so a wrong name never
     // flashes a window.
     std::optional<TReplay> replay;
-    std::unique_ptr<TReplayWriter> recorder;
-    std::optional<std::uint64_t> seed = cl.Seed;
     try {
         if (cl.Replay) {
             replay = ReadReplay(*cl.Replay);
             if (!replay->Warning.empty()) Report(replay->Warning);
-            if (!seed) seed = replay->Seed;
         }
     } catch (const ECliError& e) {
         Report(e.what());
         return 2;
     }
+    const std::uint64_t seed = ChooseSeed(cl.Seed, replay ? std::optional(replay->Seed) : std::nullopt);
 
     std::unique_ptr<sdl::SdlPlatform> platform;
     try {
@@ -87,38 +83,38 @@ int RunGame(const TCommandLine& cl, const TGameFiles& files) {
     if (cl.Scale) platform->SetWindowScale(*cl.Scale);
     // Only once there is a display: a game nobody can see leaves no recording behind, and an
     // earlier recording of the same name is not emptied.
+    std::unique_ptr<TReplayWriter> recorder;
     try {
-        if (cl.Record) {
-            // A recording needs its seed written down, so it cannot be left to start-up.
-            if (!seed) seed = ClockSeed();
-            recorder = std::make_unique<TReplayWriter>(*cl.Record, *seed);
-        }
+        if (cl.Record) recorder = std::make_unique<TReplayWriter>(*cl.Record, seed);
     } catch (const ECliError& e) {
         Report(e.what());
         return 2;
     }
-    TFormServices services{platform->Display(), &platform->Text(), platform->Errors(), seed, UserThousandsSeparator()};
-    services.StartFullScreen = !cl.Window;
-    services.LevelFile = files.Level.File;
-    services.DataDir = files.DataDir;
-    services.StartDir = files.Level.StartDir;
-    TForm1 form(std::move(services));
+    std::unique_ptr<TGame> game;
     try {
-        form.FormCreate();
+        game = MakeGame(TGameChoices{.DataDir = files.DataDir,
+                                     .LevelFile = files.Level.File,
+                                     .StartDir = files.Level.StartDir,
+                                     .Seed = seed,
+                                     .Display = &platform->Display(),
+                                     .Text = &platform->Text(),
+                                     .Errors = &platform->Errors(),
+                                     .Keyboard = &platform->Keyboard(),
+                                     .Pointer = &platform->Pointer(),
+                                     .StartFullScreen = !cl.Window});
     } catch (const std::exception& e) {
         // A half-built game must never reach the frame loop.
         platform->Errors().ShowError(e.what());
         return 1;
     }
 
-    TGameRunner runner(form);
     if (replay) {
-        TWindowSession session(runner, *replay);
+        TWindowSession session(*game, *replay);
         return platform->Run(session);
     }
     std::optional<TReplayRecorder> recording;
-    if (recorder) runner.AddSink(recording.emplace(*recorder));
-    TWindowSession session(runner, platform->Keyboard(), platform->Pointer());
+    if (recorder) game->Runner().AddSink(recording.emplace(*recorder));
+    TWindowSession session(*game);
     const int status = platform->Run(session);
     if (recording) {
         recording->Finish(session.Ticks(), session.Unapplied());

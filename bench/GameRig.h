@@ -1,9 +1,7 @@
 #pragma once
 // The game on null platform services for timing: the real form, frame loop and level, with
 // the real TrueType text or none (as headless runs have it), and as many ghosts as asked for.
-#include "game/GameRunner.h"
-#include "game/Unit1.h"
-#include "platform/NullPlatform.h"
+#include "app/GameBuilder.h"
 
 #include <cstdint>
 #include <memory>
@@ -20,10 +18,10 @@ public:
     TBenchGame& operator=(const TBenchGame&) = delete;
 
     // One tick through the game's runner, with the same input every tick.
-    void Tick() { (void)runner_->Tick(input_); }
+    void Tick() { (void)game_->Runner().Tick(input_); }
     // False after a ghost caught the runner: the game stands still until Alt+Enter.
-    [[nodiscard]] bool Playing() const { return form_->MainGameTimer.Enabled(); }
-    [[nodiscard]] TForm1& Form() { return *form_; }
+    [[nodiscard]] bool Playing() const { return game_->Form().MainGameTimer.Enabled(); }
+    [[nodiscard]] TForm1& Form() { return game_->Form(); }
 
 private:
     // The input of every tick: the pointer resting over the maze, the runner heading right.
@@ -36,11 +34,8 @@ private:
         }
     };
 
-    NullDisplayBackend display_;
-    StderrErrorSink errors_;
     TSteadyInput input_;
-    std::unique_ptr<TForm1> form_;
-    std::unique_ptr<TGameRunner> runner_;
+    std::unique_ptr<app::TGame> game_;
 };
 
 // The folder holding the game's level; a game made here starts in it and takes it for its data

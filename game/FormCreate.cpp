@@ -1,7 +1,6 @@
 #include "fx/GraphicFX.h"
 #include "game/Unit1.h"
 #include "platform/Errors.h"
-#include "platform/Random.h"
 
 namespace yr {
 
@@ -17,7 +16,7 @@ TForm1::TForm1(TFormServices services)
 }
 
 void TForm1::FormCreate() {
-    Game.RandSeed(services_.Seed ? *services_.Seed : ClockSeed());
+    Game.RandSeed(services_.Seed);
     DXDraw1.Initialize(Settings);
     Ghosts = TSprites();
     services_.Display.HideCursor();

@@ -12,7 +12,7 @@ void TForm1::StartTimerTimer() {
 void TForm1::MainGameTimerTimer() {
     if (!DXDraw1.CanDraw()) {
         // The screen was lost; rebuild it only once the player is back in the game's window.
-        if (services_.Display.HasFocus()) {
+        if (DXDraw1.HasFocus()) {
             DXDraw1.Initialize(Settings);
             BlackFont();
         }

@@ -13,7 +13,8 @@
 namespace yr {
 
 // Where the input of each tick comes from: the window's devices, an input script, a replay, a
-// test. Asked once per counted tick, just before the tick runs.
+// test. Asked once per counted tick, just before the tick runs. An error it raises is shown and
+// ends it, as if it had come to its end.
 class ITickSource {
 public:
     virtual ~ITickSource() = default;
@@ -22,7 +23,8 @@ public:
     [[nodiscard]] virtual bool InputFor(std::int64_t tick, TTickInput& input) = 0;
 };
 
-// What follows the ticks: a recording writes each tick's input, a trace the state after it.
+// What follows the ticks: a recording writes each tick's input, a trace the state after it. An
+// error a sink raises is shown; the tick and the other sinks go on.
 class ITickSink {
 public:
     virtual ~ITickSink() = default;
@@ -35,7 +37,7 @@ public:
 enum class TTickOutcome {
     Ran,        // a counted tick: its input applied and the form's timer fired
     StoodStill, // the display could not draw: the form had its tick, nothing was counted
-    SourceDone, // the source had no more input; nothing ran
+    SourceDone, // the source had no more input, or failed; nothing ran
 };
 
 class TGameRunner {
@@ -62,9 +64,11 @@ public:
     [[nodiscard]] const TForm1& Form() const { return form_; }
 
 private:
+    // Reads the screen's state for this beat and hands it to the form.
+    void ReadDisplay();
     // True when the form's next tick finds the display unable to draw (a minimised window), so
     // the game takes no step.
-    [[nodiscard]] bool StandsStill();
+    [[nodiscard]] bool StandsStill() const;
     void Apply(TTickAction action);
     void FireTimer();
 

@@ -36,7 +36,7 @@ struct TFormServices {
     IDisplayBackend& Display;
     ITextRenderer* Text = nullptr;
     IErrorSink& Errors;
-    std::optional<std::uint64_t> Seed;          // none: seed from the clock
+    std::uint64_t Seed = 0;                     // the generator's seed, chosen by whoever starts the game
     std::string ThousandsSeparator = ",";       // the user's, looked up once by the caller
     std::string LevelFile = "Map.map";
     bool StartFullScreen = true;

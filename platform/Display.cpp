@@ -12,8 +12,6 @@ void TDXDraw::Initialize(const TFormSettings& form) {
     initialized_ = true;
 }
 
-bool TDXDraw::CanDraw() { return initialized_ && surface_ != nullptr && backend_.CanDraw(); }
-
 TSurface& TDXDraw::Surface() {
     if (!surface_) throw EPlatformError("the display has no drawing surface");
     return *surface_;

@@ -22,6 +22,12 @@ struct TFormSettings {
     TPosition Position = TPosition::poScreenCenter;
 };
 
+// What the screen is like at the start of a beat, as the game's runner reads it.
+struct TDisplayState {
+    bool CanDraw = false;  // the screen can be drawn to (not hidden, minimised or lost)
+    bool HasFocus = false; // the game's window has the keyboard focus
+};
+
 struct TDisplayRequest {
     bool FullScreen = true;
     std::int32_t Width = kScreenWidth;
@@ -36,12 +42,11 @@ public:
     // Brings the screen up in the requested mode, ending the one in use. Raises EPlatformError
     // "Display mode cannot be changed (640x480 16bit)" when the mode cannot be had.
     virtual void Initialize(const TDisplayRequest& request) = 0;
-    // True while the screen can be drawn to; restores what was lost where it can.
-    [[nodiscard]] virtual bool CanDraw() = 0;
+    // Brings the screen up to date (a mode asked for, what was lost restored where it can) and
+    // says what it is like now. The game's runner asks once a beat; nothing else asks.
+    [[nodiscard]] virtual TDisplayState Poll() = 0;
     // Shows the surface (waiting for the vertical blank where the system allows).
     virtual void Present(const TSurface& surface) = 0;
-    // True while the game's window has the keyboard focus.
-    [[nodiscard]] virtual bool HasFocus() const = 0;
     // Hides the system pointer over the game.
     virtual void HideCursor() = 0;
 };
@@ -59,7 +64,11 @@ public:
 
     // Ends the display in use and brings it up again; the surface and its canvas state are new.
     void Initialize(const TFormSettings& form);
-    [[nodiscard]] bool CanDraw();
+    // The screen's state for this beat, read by the game's runner before the beat runs. Asking
+    // CanDraw or HasFocus afterwards only reads it back, however often.
+    void Feed(TDisplayState state) { state_ = state; }
+    [[nodiscard]] bool CanDraw() const { return initialized_ && surface_ != nullptr && state_.CanDraw; }
+    [[nodiscard]] bool HasFocus() const { return state_.HasFocus; }
     // The drawing surface (the back page). Valid after a successful Initialize.
     [[nodiscard]] TSurface& Surface();
     [[nodiscard]] bool HasSurface() const { return surface_ != nullptr; }
@@ -73,6 +82,7 @@ private:
     ITextRenderer* text_;
     std::unique_ptr<TSurface> surface_;
     bool initialized_ = false;
+    TDisplayState state_; // nothing read yet: nothing is drawn
 };
 
 } // namespace yr

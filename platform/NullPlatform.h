@@ -30,12 +30,14 @@ public:
         lastRequest = request;
         lost = false;
     }
-    [[nodiscard]] bool CanDraw() override { return !lost; }
+    [[nodiscard]] TDisplayState Poll() override {
+        ++pollCount;
+        return TDisplayState{.CanDraw = !lost, .HasFocus = focused};
+    }
     void Present(const TSurface& surface) override {
         ++presentCount;
         if (keepPages) lastPage = surface.Pixels();
     }
-    [[nodiscard]] bool HasFocus() const override { return focused; }
     void HideCursor() override { ++hideCursorCount; }
 
     bool lost = false;
@@ -44,6 +46,7 @@ public:
     bool keepPages = true;
     int initializeCount = 0;
     int presentCount = 0;
+    int pollCount = 0;
     int hideCursorCount = 0;
     std::optional<TDisplayRequest> lastRequest;
     std::vector<std::uint16_t> lastPage;

@@ -1,7 +1,6 @@
 #include "app/web/WebGame.h"
 
 #include "app/Trace.h"
-#include "platform/Convert.h"
 
 #include <fstream>
 #include <sstream>
@@ -9,26 +8,25 @@
 namespace yr::app {
 
 TWebGame::TWebGame(const TWebDevices& devices, TWebGameSetup setup)
-    : devices_(devices), setup_(std::move(setup)),
-      writer_(std::make_unique<TReplayWriter>(setup_.RecordFile, setup_.Seed)),
-      form_(TFormServices{.Display = devices_.Display,
-                          .Text = devices_.Text,
-                          .Errors = devices_.Errors,
-                          .Seed = setup_.Seed,
-                          .ThousandsSeparator = UserThousandsSeparator(),
-                          .LevelFile = setup_.LevelFile,
-                          // The game starts in the page; the browser grants full screen only
-                          // when the player asks for it.
-                          .StartFullScreen = false,
-                          .DataDir = setup_.DataDir,
-                          .StartDir = setup_.StartDir}) {
-    form_.FormCreate();
-    runner_.AddSink(recorder_);
-    runner_.AddSink(*this);
+    : setup_(std::move(setup)), writer_(std::make_unique<TReplayWriter>(setup_.RecordFile, setup_.Seed)),
+      game_(MakeGame(TGameChoices{.DataDir = setup_.DataDir,
+                                  .LevelFile = setup_.LevelFile,
+                                  .StartDir = setup_.StartDir,
+                                  .Seed = setup_.Seed,
+                                  .Display = &devices.Display,
+                                  .Text = devices.Text,
+                                  .Errors = &devices.Errors,
+                                  .Keyboard = &devices.Keyboard,
+                                  .Pointer = &devices.Pointer,
+                                  // The game starts in the page; the browser grants full screen
+                                  // only when the player asks for it.
+                                  .StartFullScreen = false})) {
+    game_->Runner().AddSink(recorder_);
+    game_->Runner().AddSink(*this);
     if (setup_.Replay)
-        session_.emplace(runner_, *setup_.Replay);
+        session_.emplace(*game_, *setup_.Replay);
     else
-        session_.emplace(runner_, devices_.Keyboard, devices_.Pointer);
+        session_.emplace(*game_);
 }
 
 void TWebGame::TickDone(std::int64_t tick, const TForm1& form) {
@@ -37,7 +35,7 @@ void TWebGame::TickDone(std::int64_t tick, const TForm1& form) {
     trace_ += '\n';
 }
 
-std::string TWebGame::StateLine() const { return TraceLine(form_, runner_.Ticks()); }
+std::string TWebGame::StateLine() const { return TraceLine(game_->Form(), game_->Runner().Ticks()); }
 
 std::string TWebGame::ReplayText() const {
     std::ifstream in(setup_.RecordFile, std::ios::binary);
@@ -45,7 +43,7 @@ std::string TWebGame::ReplayText() const {
     text << in.rdbuf();
     // Inputs are written only as their tick starts, so the file holds nothing past the last
     // tick, and an end line makes the replay stop where this game stands now.
-    text << "end " << runner_.Ticks() << '\n';
+    text << "end " << game_->Runner().Ticks() << '\n';
     return text.str();
 }
 

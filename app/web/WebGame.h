@@ -5,6 +5,7 @@
 // game out in the format a desktop recording has; the state trace can be kept in memory for the
 // page to read. The page's loop calls Tick() on the schedule the game asks for, and key presses
 // and clicks wait for the next tick.
+#include "app/GameBuilder.h"
 #include "app/Recorder.h"
 #include "app/Replay.h"
 #include "app/WindowSession.h"
@@ -33,7 +34,7 @@ struct TWebGameSetup {
     std::string LevelFile = "Map.map";
     std::string DataDir;  // the game's own files; empty: the program's folder
     std::string StartDir; // where the level's pictures are looked up first; empty: the current one
-    std::uint64_t Seed = 0;
+    std::uint64_t Seed = 0;        // see ChooseSeed
     std::optional<TReplay> Replay; // play these events instead of reading the devices
     std::string RecordFile;        // where every input applied is written as a replay
     bool KeepTrace = false;
@@ -54,7 +55,7 @@ public:
     void Click() override { session_->Click(); }
     void Tick() override { session_->Tick(); }
 
-    [[nodiscard]] std::int64_t Ticks() const { return runner_.Ticks(); }
+    [[nodiscard]] std::int64_t Ticks() const { return game_->Runner().Ticks(); }
     [[nodiscard]] bool ReplayOver() const { return session_->ReplayOver(); }
     // The state after the last tick, as one line of the trace.
     [[nodiscard]] std::string StateLine() const;
@@ -66,11 +67,9 @@ public:
 private:
     void TickDone(std::int64_t tick, const TForm1& form) override;
 
-    TWebDevices devices_;
     TWebGameSetup setup_;
     std::unique_ptr<TReplayWriter> writer_;
-    TForm1 form_;
-    TGameRunner runner_{form_};
+    std::unique_ptr<TGame> game_;
     TReplayRecorder recorder_{*writer_};
     std::optional<TWindowSession> session_;
     std::string trace_;

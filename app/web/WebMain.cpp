@@ -3,11 +3,11 @@
 // seed, a replay to play), reads the state, the trace and the replay back, and asks for full
 // screen from its button. The functions are exported to the page by name (see CMakeLists.txt).
 #include "app/CliError.h"
+#include "app/GameBuilder.h"
 #include "app/Levels.h"
 #include "app/Replay.h"
 #include "app/web/WebGame.h"
 #include "platform/Errors.h"
-#include "platform/Random.h"
 #include "platform/web/WebPlatform.h"
 
 #include <charconv>
@@ -99,13 +99,13 @@ int yr_start(const char* level, const char* seed, const char* replay, int keepTr
             setup.Replay = ParseReplay(replay, "replay");
             // A last line cut short by a crash is left out; the player should know.
             if (!setup.Replay->Warning.empty()) app.Platform.Errors().ShowError(setup.Replay->Warning);
-            if (!chosen) chosen = setup.Replay->Seed;
+
         }
     } catch (const ECliError& e) {
         app.Platform.Errors().ShowError(e.what());
         return 2;
     }
-    setup.Seed = chosen ? *chosen : ClockSeed();
+    setup.Seed = ChooseSeed(chosen, setup.Replay ? std::optional(setup.Replay->Seed) : std::nullopt);
 
     try {
         app.Game = std::make_unique<TWebGame>(
@@ -138,11 +138,8 @@ double yr_ticks() { return Running() ? static_cast<double>(Running()->Ticks()) :
 double yr_run_ticks(int count) {
     TWebGame* game = Running();
     if (game == nullptr) return 0.0;
-    try {
-        for (int i = 0; i < count; ++i) game->Tick();
-    } catch (const std::exception& e) {
-        App()->Platform.Errors().ShowError(e.what());
-    }
+    // The game's runner shows whatever a tick raises, as it does on the page's own clock.
+    for (int i = 0; i < count; ++i) game->Tick();
     return static_cast<double>(game->Ticks());
 }
 

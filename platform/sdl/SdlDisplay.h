@@ -26,12 +26,13 @@ public:
     ~SdlDisplay() override;
 
     // Raises the mode error at once when full screen cannot hold the picture; any other failure
-    // of a later switch comes from the CanDraw or Present that carries it out.
+    // of a later switch comes from the Poll or Present that carries it out.
     void Initialize(const TDisplayRequest& request) override;
-    // Carries out a pending mode switch first.
-    [[nodiscard]] bool CanDraw() override;
+    [[nodiscard]] TDisplayState Poll() override { return TDisplayState{.CanDraw = CanDraw(), .HasFocus = HasFocus()}; }
+    // Carries out a pending mode switch first, then restores what was lost where it can.
+    [[nodiscard]] bool CanDraw();
     void Present(const TSurface& surface) override;
-    [[nodiscard]] bool HasFocus() const override;
+    [[nodiscard]] bool HasFocus() const;
     void HideCursor() override;
 
     // While frames are held, Present prepares the picture and leaves putting it on screen to
@@ -48,7 +49,7 @@ public:
     void HandleEvent(const SDL_Event& event);
 
     [[nodiscard]] SDL_Window* Window() const { return window_.get(); }
-    // The mode asked for last; the window shows it from the next CanDraw or Present on.
+    // The mode asked for last; the window shows it from the next Poll or Present on.
     [[nodiscard]] bool FullScreen() const { return fullScreen_; }
     // How many times the window has really changed between full screen and windowed.
     [[nodiscard]] std::uint64_t ModeSwitches() const { return modeSwitches_; }

@@ -16,10 +16,10 @@ class WebDisplay final : public IDisplayBackend {
 public:
     void Initialize(const TDisplayRequest& request) override;
     // The canvas is never lost; a hidden page simply gets no animation frames.
-    [[nodiscard]] bool CanDraw() override { return initialized_; }
+    [[nodiscard]] TDisplayState Poll() override { return TDisplayState{.CanDraw = initialized_, .HasFocus = HasFocus()}; }
     void Present(const TSurface& surface) override;
     // True while the page has the focus and, in it, the canvas.
-    [[nodiscard]] bool HasFocus() const override;
+    [[nodiscard]] bool HasFocus() const;
     void HideCursor() override;
 
     // What the game asked for at its last Initialize.

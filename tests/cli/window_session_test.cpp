@@ -22,14 +22,10 @@ using yr::test::ScopedLevelDir;
 constexpr std::uint64_t kSeed = 20061224;
 constexpr int kTicks = 400;
 
-// A form on null services and the runner a session drives it through.
-struct WindowGame {
-    NullDisplayBackend display;
-    CollectingErrorSink errors;
-    // Started in the level folder the test works in, which is its data folder too.
-    TForm1 form{TFormServices{display, nullptr, errors, kSeed, ",", "Map.map", true, GetCurrentDir()}};
-    TGameRunner runner{form};
-    WindowGame() { form.FormCreate(); }
+// A game on null services, started in the level folder the test works in, which is its data
+// folder too. The rig's keyboard and pointer are the window's devices.
+struct WindowGame : yr::test::GameRig {
+    WindowGame() { Create(kSeed); }
 };
 
 class WindowSession : public ::testing::Test {
@@ -44,12 +40,12 @@ protected:
     // Plays a game the way a person would, between the ticks the loop delivers, recording it.
     std::vector<std::string> PlayAndRecord(const std::string& replayFile) {
         WindowGame game;
-        TestKeyboard liveKeys;
-        TestPointer liveMouse;
+        TestKeyboard& liveKeys = game.keyboard;
+        TestPointer& liveMouse = game.pointer;
         TReplayWriter writer(replayFile, kSeed);
         TReplayRecorder recorder(writer);
-        game.runner.AddSink(recorder);
-        TWindowSession session(game.runner, liveKeys, liveMouse);
+        game.runner->AddSink(recorder);
+        TWindowSession session(*game.game);
         std::vector<std::string> trace;
         for (int t = 1; t <= kTicks; ++t) {
             // Between tick t - 1 and tick t:
@@ -62,7 +58,7 @@ protected:
             }
             if (t == 120) liveKeys.held = {vk::Right};
             if (t % 30 == 29) {
-                const TSprite& ghost = game.form.Ghosts[(t / 30) % 2];
+                const TSprite& ghost = game.form->Ghosts[(t / 30) % 2];
                 liveMouse.pos = {ghost.X, ghost.Y};
             }
             if (t % 30 == 0) session.Click();
@@ -83,7 +79,7 @@ protected:
             }
             session.Tick();
             EXPECT_EQ(session.Ticks(), t);
-            trace.push_back(TraceLine(game.form, session.Ticks()));
+            trace.push_back(TraceLine(*game.form, session.Ticks()));
         }
         recorder.Finish(session.Ticks(), session.Unapplied());
         return trace;
@@ -137,7 +133,7 @@ TEST_F(WindowSession, AReplayPlaysTheSameGameInTheWindowAndStopsAtItsEnd) {
     const std::vector<std::string> recorded = PlayAndRecord("game.rep");
     const TReplay replay = ReadReplay("game.rep");
     WindowGame game;
-    TWindowSession session(game.runner, replay);
+    TWindowSession session(*game.game, replay);
     for (int t = 1; t <= kTicks; ++t) {
         // The person watching cannot change the game.
         session.Click();
@@ -152,7 +148,7 @@ TEST_F(WindowSession, AReplayPlaysTheSameGameInTheWindowAndStopsAtItsEnd) {
             game.display.focused = true;
         }
         session.Tick();
-        ASSERT_EQ(TraceLine(game.form, session.Ticks()), recorded[static_cast<std::size_t>(t - 1)]) << "tick " << t;
+        ASSERT_EQ(TraceLine(*game.form, session.Ticks()), recorded[static_cast<std::size_t>(t - 1)]) << "tick " << t;
     }
     EXPECT_FALSE(session.ReplayOver());
     EXPECT_TRUE(session.Schedule().Running);
@@ -160,7 +156,7 @@ TEST_F(WindowSession, AReplayPlaysTheSameGameInTheWindowAndStopsAtItsEnd) {
     EXPECT_TRUE(session.ReplayOver());
     EXPECT_FALSE(session.Schedule().Running);
     EXPECT_EQ(session.Ticks(), kTicks);
-    EXPECT_EQ(TraceLine(game.form, kTicks), recorded.back());
+    EXPECT_EQ(TraceLine(*game.form, kTicks), recorded.back());
 }
 
 TEST_F(WindowSession, AReplayCutShortStopsAtItsLastEvent) {
@@ -168,7 +164,7 @@ TEST_F(WindowSession, AReplayCutShortStopsAtItsLastEvent) {
     const TReplay replay =
         ParseReplay("yulerunner replay 1\nseed 8\n1 keys\n1 mouse 5 5\n12 keys up\n30 mouse 60 70\n", "cut.rep");
     WindowGame game;
-    TWindowSession session(game.runner, replay);
+    TWindowSession session(*game.game, replay);
     for (int t = 0; t < 100 && !session.ReplayOver(); ++t) session.Tick();
     EXPECT_TRUE(session.ReplayOver());
     EXPECT_FALSE(session.Schedule().Running);
@@ -178,25 +174,23 @@ TEST_F(WindowSession, AReplayCutShortStopsAtItsLastEvent) {
 TEST_F(WindowSession, TheClockFollowsTheFormsTimerAndKeepsCountingThroughAGameOver) {
     dir_.WriteText("Map.map", "maze.bmp\nGhost:1.bmp,250,350;\n");
     WindowGame game;
-    TestKeyboard liveKeys;
-    TestPointer liveMouse;
     TReplayWriter writer("over.rep", kSeed);
     TReplayRecorder recorder(writer);
-    game.runner.AddSink(recorder);
-    TWindowSession session(game.runner, liveKeys, liveMouse);
+    game.runner->AddSink(recorder);
+    TWindowSession session(*game.game);
     EXPECT_EQ(session.Schedule().Interval, 1u);
     const std::uint64_t before = session.Schedule().Generation;
     session.Tick(); // tick 1 starts the frame clock
     EXPECT_EQ(session.Schedule().Interval, 25u);
     EXPECT_NE(session.Schedule().Generation, before); // the loop restarts its schedule, as for the form
     session.Tick(); // tick 2: the ghost is on the player
-    EXPECT_FALSE(game.form.MainGameTimer.Enabled());
+    EXPECT_FALSE(game.form->MainGameTimer.Enabled());
     EXPECT_TRUE(session.Schedule().Running);
     session.Tick();
     session.Tick();
     EXPECT_EQ(session.Ticks(), 4);
     session.KeyDown(vk::Return, TShiftState{.Alt = true});
-    EXPECT_FALSE(game.form.MainGameTimer.Enabled()) << "the game meets Alt+Enter at its next tick";
+    EXPECT_FALSE(game.form->MainGameTimer.Enabled()) << "the game meets Alt+Enter at its next tick";
     // The window may close before tick 5 comes; the replay is still one, and holds the key.
     recorder.Finish(session.Ticks(), session.Unapplied());
     const std::vector<std::string> lines = test::ReadLines(dir_.Path() / "over.rep");
@@ -208,14 +202,12 @@ TEST_F(WindowSession, TheClockFollowsTheFormsTimerAndKeepsCountingThroughAGameOv
     session.Tick();
     EXPECT_EQ(session.Ticks(), 5);
     EXPECT_EQ(game.display.presentCount, frames + 1);
-    EXPECT_FALSE(game.form.GameOverMessage.empty()) << "the ghost still touches the player";
+    EXPECT_FALSE(game.form->GameOverMessage.empty()) << "the ghost still touches the player";
 }
 
 TEST_F(WindowSession, OnlyClicksAndAltEnterAreQueuedAndAReplayQueuesNothing) {
     WindowGame game;
-    TestKeyboard liveKeys;
-    TestPointer liveMouse;
-    TWindowSession session(game.runner, liveKeys, liveMouse);
+    TWindowSession session(*game.game);
     session.KeyDown(vk::Return, TShiftState{});
     session.KeyDown(vk::Return, TShiftState{.Ctrl = true, .Shift = true});
     session.KeyDown(vk::A, TShiftState{.Alt = true});
@@ -229,7 +221,7 @@ TEST_F(WindowSession, OnlyClicksAndAltEnterAreQueuedAndAReplayQueuesNothing) {
 
     const TReplay replay = ParseReplay("yulerunner replay 1\nseed 1\nend 3\n", "empty.rep");
     WindowGame watched;
-    TWindowSession watching(watched.runner, replay);
+    TWindowSession watching(*watched.game, replay);
     watching.Click();
     watching.KeyDown(vk::Return, TShiftState{.Alt = true});
     EXPECT_TRUE(watching.Unapplied().empty());
@@ -238,26 +230,25 @@ TEST_F(WindowSession, OnlyClicksAndAltEnterAreQueuedAndAReplayQueuesNothing) {
 TEST_F(WindowSession, AClickBetweenTicksReachesTheGameBeforeTheNextTicksStep) {
     dir_.WriteText("Map.map", "maze.bmp\nGhost:1.bmp,100,100;\n");
     WindowGame game;
-    TestKeyboard liveKeys;
-    TestPointer liveMouse;
-    TWindowSession session(game.runner, liveKeys, liveMouse);
-    TSprite& ghost = game.form.Ghosts[0];
+    TestPointer& liveMouse = game.pointer;
+    TWindowSession session(*game.game);
+    TSprite& ghost = game.form->Ghosts[0];
     ghost.Speed = 0; // stays under the aim
     liveMouse.pos = {ghost.X, ghost.Y};
     session.Tick();
     session.Tick(); // MousePos now over the ghost
     session.Click();
-    EXPECT_EQ(game.form.ShotsLeft, 15) << "nothing happens between ticks";
+    EXPECT_EQ(game.form->ShotsLeft, 15) << "nothing happens between ticks";
     EXPECT_EQ(session.Unapplied().size(), 1u);
     session.Tick();
-    EXPECT_EQ(game.form.ShotsLeft, 14);
+    EXPECT_EQ(game.form->ShotsLeft, 14);
     EXPECT_TRUE(session.Unapplied().empty());
     // The shot came before the step: the step already counted the freeze down once and moved
     // the crosshair's firing run on.
     ASSERT_TRUE(ghost.Frozen);
     EXPECT_EQ(ghost.FreezeTicks, 301) << "302 for a ghost shot at speed 0, less the step's one";
-    EXPECT_EQ(game.form.Crosshair().Direction, 2);
-    EXPECT_EQ(game.form.Crosshair().AnimCounter, 1);
+    EXPECT_EQ(game.form->Crosshair().Direction, 2);
+    EXPECT_EQ(game.form->Crosshair().AnimCounter, 1);
 }
 
 } // namespace

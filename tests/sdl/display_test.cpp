@@ -309,6 +309,7 @@ public:
     }
     void Click() override {}
     void Tick() override {
+        dx_.Feed(dx_.Backend().Poll());
         for (; queued_ > 0; --queued_) Toggle();
         if (!dx_.CanDraw()) return;
         dx_.Flip();

@@ -63,7 +63,7 @@ TEST(SdlPlatform, ErrorsGoToStderrWhenBoxesAreSwitchedOffEvenWithAWindow) {
     {
         SdlPlatform platform;
         platform.Display().Initialize(TDisplayRequest{});
-        ASSERT_TRUE(platform.Display().CanDraw());
+        ASSERT_TRUE(platform.Display().Poll().CanDraw);
         testing::internal::CaptureStderr();
         platform.Errors().ShowError("first");
         platform.Errors().ShowError("first");

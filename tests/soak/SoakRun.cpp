@@ -1,8 +1,6 @@
 #include "SoakRun.h"
 
-#include "game/DeviceSource.h"
-#include "game/GameRunner.h"
-#include "game/Unit1.h"
+#include "app/GameBuilder.h"
 #include "platform/Input.h"
 #include "platform/NullPlatform.h"
 #if YR_SOAK_TTF
@@ -83,9 +81,11 @@ void MovePointer(TSoakRandom& random, const TForm1& form, TestPointer& pointer) 
 // key gets pressed. As a sink it counts what the ticks did.
 class TRandomPlayer final : public ITickSource, public ITickSink {
 public:
-    TRandomPlayer(const TSoakOptions& options, TForm1& form, TSoakResult& result)
-        : options_(options), form_(form), result_(result), random_(options.Seed ^ 0x5EED5EED5EED5EEDull),
-          devices_(keyboard_, pointer_, form.DXInput1) {}
+    // `keyboard` and `pointer` are the devices `game` was made with.
+    TRandomPlayer(const TSoakOptions& options, app::TGame& game, TestKeyboard& keyboard, TestPointer& pointer,
+                  TSoakResult& result)
+        : options_(options), form_(game.Form()), result_(result), random_(options.Seed ^ 0x5EED5EED5EED5EEDull),
+          keyboard_(keyboard), pointer_(pointer), devices_(*game.Devices()) {}
 
     [[nodiscard]] bool InputFor(std::int64_t tick, TTickInput& input) override {
         stepRuns_ = form_.MainGameTimer.Enabled();
@@ -141,9 +141,9 @@ private:
     const TForm1& form_;
     TSoakResult& result_;
     TSoakRandom random_;
-    TestKeyboard keyboard_;
-    TestPointer pointer_;
-    TDeviceSource devices_;
+    TestKeyboard& keyboard_;
+    TestPointer& pointer_;
+    TDeviceSource& devices_;
     std::int32_t waitBeforeGoingOn_ = -1; // ticks left before Alt+Enter, -1 while playing
     bool stepRuns_ = false;
     bool clicked_ = false;
@@ -172,23 +172,27 @@ std::int64_t HeapInUseBytes() {
 }
 
 TSoakResult RunSoak(const TSoakOptions& options) {
-    NullDisplayBackend display;
-    display.keepPages = false;
     TCountingErrorSink errors;
     std::unique_ptr<ITextRenderer> text;
 #if YR_SOAK_TTF
     if (options.RealText) text = std::make_unique<sdl::TtfTextRenderer>();
 #endif
     // The level folder is where the game starts and its data folder.
-    TFormServices services{display, text.get(), errors, options.Seed, ","};
-    services.StartDir = options.LevelDir;
-    services.DataDir = options.LevelDir;
-    TForm1 form(std::move(services));
-    form.FormCreate();
+    TestKeyboard keyboard;
+    TestPointer pointer;
+    const std::unique_ptr<app::TGame> game = app::MakeGame(app::TGameChoices{.DataDir = options.LevelDir,
+                                                                             .StartDir = options.LevelDir,
+                                                                             .Seed = options.Seed,
+                                                                             .Text = text.get(),
+                                                                             .Errors = &errors,
+                                                                             .Keyboard = &keyboard,
+                                                                             .Pointer = &pointer,
+                                                                             .ThousandsSeparator = ","});
+    const TForm1& form = game->Form();
+    TGameRunner& runner = game->Runner();
 
     TSoakResult result;
-    TGameRunner runner(form);
-    TRandomPlayer player(options, form, result);
+    TRandomPlayer player(options, *game, keyboard, pointer, result);
     runner.AddSink(player);
     while (result.Ticks < options.Ticks) (void)runner.Tick(player);
     result.RssAtEnd = ResidentBytes();

@@ -12,14 +12,22 @@ TForm1& GameRig::Create(std::uint64_t seed, std::string separator) {
 
 TForm1& GameRig::Build(const std::filesystem::path& startDir, const std::filesystem::path& dataDir,
                        std::uint64_t seed, std::string separator) {
-    devices.reset();
-    runner.reset();
-    TFormServices services{display, &text, errors, seed, std::move(separator)};
-    services.StartDir = startDir.string();
-    services.DataDir = dataDir.string();
-    form = std::make_unique<TForm1>(std::move(services));
-    runner = std::make_unique<TGameRunner>(*form);
-    devices = std::make_unique<TDeviceSource>(keyboard, pointer, form->DXInput1);
+    form = nullptr;
+    runner = nullptr;
+    devices = nullptr;
+    game.reset();
+    game = std::make_unique<app::TGame>(app::TGameChoices{.DataDir = dataDir.string(),
+                                                          .StartDir = startDir.string(),
+                                                          .Seed = seed,
+                                                          .Display = &display,
+                                                          .Text = &text,
+                                                          .Errors = &errors,
+                                                          .Keyboard = &keyboard,
+                                                          .Pointer = &pointer,
+                                                          .ThousandsSeparator = std::move(separator)});
+    form = &game->Form();
+    runner = &game->Runner();
+    devices = game->Devices();
     return *form;
 }
 

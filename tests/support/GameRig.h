@@ -1,11 +1,11 @@
 #pragma once
 // A whole game on null platform services that a test drives tick by tick, the way the window
 // does: the test's keyboard and pointer are read at the start of each tick, and clicks and
-// Alt+Enter queued between ticks reach the game at the next one. It starts in the current
-// directory, or in a folder of the test's choosing with a data folder of its own.
-#include "game/DeviceSource.h"
-#include "game/GameRunner.h"
-#include "game/Unit1.h"
+// Alt+Enter queued between ticks reach the game at the next one. The game is made the one way
+// every game is made (app/GameBuilder.h); the rig only keeps the twins where a test can reach
+// them. It starts in the current directory, or in a folder of the test's choosing with a data
+// folder of its own.
+#include "app/GameBuilder.h"
 #include "platform/NullPlatform.h"
 #include "support/LevelDir.h"
 
@@ -22,9 +22,11 @@ struct GameRig {
     TestPointer pointer;
     RecordingTextRenderer text;
     CollectingErrorSink errors;
-    std::unique_ptr<TForm1> form;
-    std::unique_ptr<TGameRunner> runner;
-    std::unique_ptr<TDeviceSource> devices;
+    std::unique_ptr<app::TGame> game;
+    // The game's parts, for the tests to reach; they belong to `game`.
+    TForm1* form = nullptr;
+    TGameRunner* runner = nullptr;
+    TDeviceSource* devices = nullptr;
 
     // Builds and creates the form with a fixed seed, started in the current directory, which is
     // its data folder too; FormCreate's errors propagate.
