@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 
 namespace yr {
 namespace {
@@ -223,6 +224,133 @@ TEST_F(Runner, ASourceAtItsEndStopsTheTicks) {
     EXPECT_EQ(Snapshot(rig), before);
     EXPECT_EQ(source.asked, (std::vector<std::int64_t>{1, 2, 3, 3}));
     EXPECT_EQ(log.size(), 4u);
+}
+
+// A source or a sink that raises, for the runner's error boundary.
+class FailingSource final : public ITickSource {
+public:
+    [[nodiscard]] bool InputFor(std::int64_t tick, TTickInput&) override {
+        ++asked;
+        throw std::runtime_error("the script is gone at tick " + std::to_string(tick));
+    }
+    int asked = 0;
+};
+
+class FailingSink final : public ITickSink {
+public:
+    explicit FailingSink(bool onStart) : onStart_(onStart) {}
+    void TickStarting(std::int64_t, const TTickInput&) override {
+        if (onStart_) throw std::runtime_error("cannot write the recording");
+    }
+    void TickDone(std::int64_t, const TForm1&) override {
+        if (!onStart_) throw std::runtime_error("cannot write the trace");
+    }
+
+private:
+    bool onStart_;
+};
+
+TEST_F(Runner, ASourceThatRaisesIsShownOnceAndEndsLikeOneAtItsEnd) {
+    test::WriteStandardLevel(dir, kLevel);
+    test::GameRig rig;
+    Start(rig);
+    rig.Tick(2);
+    const std::string before = Snapshot(rig);
+    FailingSource source;
+    EXPECT_EQ(rig.runner->Tick(source), TTickOutcome::SourceDone);
+    ASSERT_EQ(rig.errors.messages.size(), 1u);
+    EXPECT_EQ(rig.errors.messages[0], "the script is gone at tick 3");
+    EXPECT_EQ(rig.runner->Ticks(), 2);
+    // Nothing of the game moved; only the error count in the snapshot did.
+    EXPECT_EQ(Snapshot(rig).substr(0, before.size() - 1), before.substr(0, before.size() - 1));
+}
+
+TEST_F(Runner, ASinkThatRaisesIsShownAndTheTickAndTheOtherSinksGoOn) {
+    struct Case {
+        bool onStart;
+        const char* message;
+    };
+    for (const Case c : {Case{true, "cannot write the recording"}, Case{false, "cannot write the trace"}}) {
+        SCOPED_TRACE(c.message);
+        test::WriteStandardLevel(dir, kLevel);
+        test::GameRig rig;
+        Start(rig);
+        std::vector<std::string> log;
+        FailingSink failing(c.onStart);
+        LogSink after(log, "after");
+        rig.runner->AddSink(failing);
+        rig.runner->AddSink(after);
+        rig.Tick(2);
+        rig.Queue(TTickAction::Click);
+        rig.Tick();
+        EXPECT_EQ(rig.runner->Ticks(), 3);
+        EXPECT_EQ(rig.form->ShotsLeft, 14) << "the tick ran with its click";
+        EXPECT_EQ(rig.errors.messages, std::vector<std::string>(3, c.message));
+        EXPECT_EQ(log.back(), "after done 3 shots 14");
+        EXPECT_EQ(log.size(), 6u);
+    }
+}
+
+TEST_F(Runner, TheScreenIsReadOnceABeatAndTheFormOnlyReadsItBack) {
+    test::WriteStandardLevel(dir, kLevel);
+    test::GameRig rig;
+    Start(rig);
+    EXPECT_EQ(rig.display.pollCount, 0) << "making the game reads nothing of the screen";
+    for (int beat = 1; beat <= 4; ++beat) {
+        rig.Tick();
+        EXPECT_EQ(rig.display.pollCount, beat);
+    }
+    // Asking the form about the screen between beats changes nothing and reads nothing.
+    rig.display.lost = true;
+    rig.display.focused = false;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(rig.form->DXDraw1.CanDraw());
+        EXPECT_TRUE(rig.form->DXDraw1.HasFocus());
+    }
+    EXPECT_EQ(rig.display.pollCount, 4);
+    // The next beat reads the lost screen, and every question within it gets that answer.
+    EXPECT_EQ(rig.runner->Tick(*rig.devices), TTickOutcome::StoodStill);
+    EXPECT_EQ(rig.display.pollCount, 5);
+    EXPECT_FALSE(rig.form->DXDraw1.CanDraw());
+    EXPECT_FALSE(rig.form->DXDraw1.HasFocus());
+}
+
+TEST_F(Runner, AScreenThatFailsToComeBackIsShownAndTheBeatStandsStill) {
+    // A backend whose screen cannot be brought back this beat.
+    class BrokenScreen final : public IDisplayBackend {
+    public:
+        explicit BrokenScreen(NullDisplayBackend& inner) : inner_(inner) {}
+        void Initialize(const TDisplayRequest& request) override { inner_.Initialize(request); }
+        [[nodiscard]] TDisplayState Poll() override {
+            if (broken) throw std::runtime_error("the renderer could not be made again");
+            return inner_.Poll();
+        }
+        void Present(const TSurface& surface) override { inner_.Present(surface); }
+        void HideCursor() override {}
+        bool broken = false;
+
+    private:
+        NullDisplayBackend& inner_;
+    };
+    test::WriteStandardLevel(dir, kLevel);
+    NullDisplayBackend inner;
+    BrokenScreen screen(inner);
+    CollectingErrorSink errors;
+    const auto game = app::MakeGame(
+        app::TGameChoices{.DataDir = dir.Path().string(), .Seed = 3, .Display = &screen, .Errors = &errors});
+    HandSource source;
+    game->Runner().Tick(source);
+    game->Runner().Tick(source);
+    ASSERT_TRUE(game->Form().MainGameTimer.Enabled());
+    screen.broken = true;
+    const int frames = inner.presentCount;
+    EXPECT_EQ(game->Runner().Tick(source), TTickOutcome::StoodStill);
+    EXPECT_EQ(errors.messages, std::vector<std::string>{"the renderer could not be made again"});
+    EXPECT_EQ(inner.presentCount, frames);
+    screen.broken = false;
+    EXPECT_EQ(game->Runner().Tick(source), TTickOutcome::Ran);
+    EXPECT_EQ(game->Runner().Ticks(), 3);
+    EXPECT_EQ(inner.presentCount, frames + 1);
 }
 
 TEST_F(Runner, TheFormReadsTheTicksDirectionsAndPointerAndNoDevice) {
