@@ -14,8 +14,7 @@ protected:
     TForm1* form = nullptr;
 
     void Start(const std::string& ghosts) {
-        test::WriteStandardLevel(dir, "maze.bmp\n" + ghosts);
-        form = &rig.Create(11);
+        form = &rig.CreateOn(dir, ghosts, 11);
         for (int i = 0; i < form->Ghosts.Count(); ++i) form->Ghosts[i].Speed = 0;
     }
 };

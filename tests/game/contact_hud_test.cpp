@@ -14,8 +14,7 @@ protected:
     TForm1* form = nullptr;
 
     void Start(const std::string& body, std::string separator = ",") {
-        test::WriteStandardLevel(dir, "maze.bmp\n" + body);
-        form = &rig.Create(17, std::move(separator));
+        form = &rig.CreateOn(dir, body, 17, std::move(separator));
         for (int i = 0; i < form->Ghosts.Count(); ++i) form->Ghosts[i].Speed = 0;
         form->Player().Speed = 0;
     }

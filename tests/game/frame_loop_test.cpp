@@ -14,8 +14,7 @@ protected:
     TForm1* form = nullptr;
 
     void Start(const std::string& body) {
-        test::WriteStandardLevel(dir, "maze.bmp\n" + body);
-        form = &rig.Create(5);
+        form = &rig.CreateOn(dir, body, 5);
     }
     [[nodiscard]] std::vector<std::uint16_t> BackgroundPage() const {
         TSurface page;

@@ -331,17 +331,9 @@ TEST_F(Pickup, TheSkullsGhostIsAddedEvenWithoutItsStrip) {
 }
 
 // Whole ticks of the game.
-class PickupGame {
+class PickupGame : public test::StartedGame {
 public:
-    explicit PickupGame(const std::string& mapLines) {
-        test::WriteStandardLevel(dir_, "maze.bmp\n" + mapLines);
-        rig.pointer.pos = {600, 440};
-        rig.Create(21);
-        rig.Tick();
-        Form().Player().Speed = 0;
-    }
-    test::GameRig rig;
-    [[nodiscard]] TForm1& Form() { return *rig.form; }
+    explicit PickupGame(const std::string& mapLines) : StartedGame(mapLines, 21) { Form().Player().Speed = 0; }
     void Put(std::int32_t kind, std::int32_t x, std::int32_t y, std::int32_t ticks) {
         TPowerUp& p = Form().ThePowerUp;
         p.Picture.LoadFromFile(PowerUpPictureFile(kind));
@@ -352,9 +344,6 @@ public:
         p.Y = y;
         p.TicksLeft = ticks;
     }
-
-private:
-    test::ScopedLevelDir dir_;
 };
 
 TEST(PickupInGame, APresentCarriedOntoThePlayerIsPickedUpInThatTick) {

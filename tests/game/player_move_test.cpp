@@ -15,16 +15,10 @@ namespace {
 
 // A started game on a small level: the map lines follow the picture line. The crosshair is
 // parked in the bottom-right corner so it never crosses what a test looks at.
-class PlayerGame {
+class PlayerGame : public test::StartedGame {
 public:
-    explicit PlayerGame(const std::string& mapLines, std::uint64_t seed = 7) {
-        test::WriteStandardLevel(dir_, "maze.bmp\n" + mapLines);
-        rig.pointer.pos = {600, 440};
-        rig.Create(seed);
-        rig.Tick(); // the start timer: shows the level and arms the frame clock
-    }
+    explicit PlayerGame(const std::string& mapLines, std::uint64_t seed = 7) : StartedGame(mapLines, seed) {}
 
-    test::GameRig rig;
     [[nodiscard]] TSprite& Player() { return rig.form->Player(); }
     [[nodiscard]] const TBitmap& Frame() const { return rig.form->TheMap->FrameBitmap; }
 
@@ -36,9 +30,6 @@ public:
         p.Direction = direction;
         p.Speed = speed;
     }
-
-private:
-    test::ScopedLevelDir dir_; // declared first: the rig reads its files while it lives
 };
 
 bool IsPlayerPixel(TColor24 c) { return c.R == 200 && c.G == 20; } // the player's strip colours

@@ -34,17 +34,11 @@ bool SquareIs(const TBitmap& b, std::int32_t x, std::int32_t y, TColor24 c) {
 
 // A started game on a small level; the player stands still and the crosshair is parked in
 // the bottom-right corner, where no present can be placed.
-class PresentGame {
+class PresentGame : public test::StartedGame {
 public:
-    explicit PresentGame(const std::string& mapLines, std::uint64_t seed = 5) {
-        test::WriteStandardLevel(dir_, "maze.bmp\n" + mapLines);
-        rig.pointer.pos = {600, 440};
-        rig.Create(seed);
-        rig.Tick();
+    explicit PresentGame(const std::string& mapLines, std::uint64_t seed = 5) : StartedGame(mapLines, seed) {
         Form().Player().Speed = 0;
     }
-    test::GameRig rig;
-    [[nodiscard]] TForm1& Form() { return *rig.form; }
     [[nodiscard]] TPowerUp& Present() { return rig.form->ThePowerUp; }
     [[nodiscard]] const TBitmap& Frame() { return rig.form->TheMap->FrameBitmap; }
     // The colour the last shown page has at (x, y).
@@ -62,9 +56,6 @@ public:
         p.Y = y;
         p.TicksLeft = ticks;
     }
-
-private:
-    test::ScopedLevelDir dir_;
 };
 
 TEST(PresentTiming, PlacedUnseenThenShownForDMinusOneTicksThenGone) {

@@ -37,6 +37,18 @@ TForm1& GameRig::Create(const std::filesystem::path& startDir, const std::filesy
     return *form;
 }
 
+TForm1& GameRig::CreateOn(const ScopedLevelDir& dir, const std::string& mapLines, std::uint64_t seed,
+                          std::string separator) {
+    WriteStandardLevel(dir, "maze.bmp\n" + mapLines);
+    return Create(seed, std::move(separator));
+}
+
+StartedGame::StartedGame(const std::string& mapLines, std::uint64_t seed) {
+    rig.pointer.pos = {600, 440};
+    rig.CreateOn(dir, mapLines, seed);
+    rig.Tick();
+}
+
 void GameRig::Tick(int n) {
     for (int i = 0; i < n; ++i) (void)runner->Tick(*devices);
 }

@@ -37,10 +37,27 @@ struct GameRig {
                   std::string separator = ",");
     // Build, then FormCreate.
     TForm1& Create(const std::filesystem::path& startDir, const std::filesystem::path& dataDir, std::uint64_t seed);
+    // Writes the small standard level into `dir` with `mapLines` after its picture line, then
+    // Create(seed, separator) there.
+    TForm1& CreateOn(const ScopedLevelDir& dir, const std::string& mapLines, std::uint64_t seed,
+                     std::string separator = ",");
     // Runs n beats of the clock through the runner. Errors a tick raises are shown in `errors`.
     void Tick(int n = 1);
     // A click or Alt+Enter for the next tick.
     void Queue(TTickAction action) { devices->Queue(action); }
+};
+
+// A game started on the small standard level in a scratch folder of its own, `mapLines` after
+// the picture line. The pointer rests in the bottom-right corner, where no present can be
+// placed, so the crosshair never crosses what a test looks at; the start tick has run, so the
+// frame clock is armed.
+class StartedGame {
+public:
+    StartedGame(const std::string& mapLines, std::uint64_t seed);
+    [[nodiscard]] TForm1& Form() { return *rig.form; }
+
+    ScopedLevelDir dir; // first: the game reads its files while it lives
+    GameRig rig;
 };
 
 } // namespace yr::test
