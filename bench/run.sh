@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the benchmarks, the bare SDL2 program and the game (Release), runs them all and prints
-# the table of figures, baselines and goals. Every goal is a ratio to a baseline measured in the
-# same run, so a busy or slow machine moves both sides.
+# Installs what is missing (tools/install-deps.sh bench: the game's packages, Google Benchmark,
+# Xvfb and Python), builds the benchmarks, the bare SDL2 program and the game (Release), runs
+# them all and prints the table of figures, baselines and goals. Every goal is a ratio to a
+# baseline measured in the same run, so a busy or slow machine moves both sides.
 #
 #   bench/run.sh [--write]        --write also puts the table into bench/RESULTS.md
 #
@@ -23,6 +24,7 @@ seconds=60
 launches=5
 rounds=3
 
+bash "$here/tools/install-deps.sh" bench
 echo "== Building (Release) in $build"
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DYR_BUILD_BENCH=ON -DYR_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" --target yr_bench bare_sdl yulerunner >/dev/null

@@ -1,6 +1,11 @@
 #pragma once
-// The one error type platform operations raise. Game code never catches it; the game's runner
-// (for a tick or a handler) and start-up report it the way a message box would.
+// The one error type platform operations raise; the level loader's ELevelError derives from it
+// to name the file and the line. The game's rules never catch it. What a tick or a handler
+// raises, this or another std::exception, the game's runner catches and hands to the error sink
+// (a message box in the window, the page in the browser, standard error in headless runs), and
+// the game goes on with the next tick; an error at start-up is shown the same way, and the game
+// does not start. Only the level loader, to add the line, and the shells in app/, to turn a
+// file they cannot read into their own message or exit status, catch it by name.
 #include "platform/Printable.h"
 
 #include <stdexcept>

@@ -1,18 +1,84 @@
 #!/usr/bin/env bash
-# Installs every Debian 12 package the game, its tests, benchmarks and fuzzers need.
+# Installs the Debian 12 packages one or more kinds of work need, and nothing else: a player
+# should not wait for a browser and a compiler toolchain for the web before seeing the game.
 # Safe to run again: it only asks apt for what is missing.
+#
+#   tools/install-deps.sh GROUP...          install the groups' packages (no GROUP: every group)
+#   tools/install-deps.sh --list GROUP...   print the groups' packages, one a line; install nothing
+#
+# The groups, and the scripts that ask for them:
+#   play     build the game and play it (tools/play.sh)
+#   test     the test suite: GoogleTest, Python, the X server tests' tools, the package checks
+#   fuzz     the libFuzzer builds (tools/fuzz.sh)
+#   web      the browser build (tools/web.sh)
+#   browser  a headless Chromium for the page's tests and measurements (tests/web/run.sh)
+#   bench    the benchmarks (bench/run.sh)
+# test, fuzz and bench come with play, as they build the game. tools/test.sh runs all but the
+# benchmarks and asks for those groups at once.
+# Each group below is read by its name, group_NAME.
+# shellcheck disable=SC2034
 set -euo pipefail
 
-packages=(
-  build-essential cmake pkg-config python3
-  libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-liberation
-  libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
-  xvfb xdotool x11-utils x11-apps imagemagick openbox
-  libpng-dev
-  desktop-file-utils appstream lintian dpkg-dev fakeroot file man-db
-  emscripten chromium
+# The game's configure and build: the compiler, CMake (whose fontconfig search asks pkg-config),
+# and the libraries the desktop build links (SDL2 and SDL2_ttf, fontconfig, X11 for the SDL
+# layer; libpng for artgen, which draws the icons). The game draws its text in Liberation Sans.
+# With the tests off, configuring needs no Python.
+group_play=(
+  build-essential cmake pkg-config
+  libsdl2-dev libsdl2-ttf-dev libfontconfig-dev libx11-dev libpng-dev
+  fonts-liberation
 )
+# GoogleTest; Python for the include-floor check, the golden replays and the browser tests;
+# Xvfb (xvfb-run needs xauth, which apt only recommends), a window manager, xdotool, xprop and
+# xwininfo, and ImageMagick's import and compare for the window tests; the install tests'
+# validators, the Debian package's tools (dpkg-shlibdeps; CPack reads the binary with file), and
+# man for the manual page.
+group_test=(
+  libgtest-dev libgmock-dev python3
+  xvfb xauth openbox xdotool x11-utils imagemagick
+  desktop-file-utils appstream lintian dpkg-dev file man-db
+)
+# clang's libFuzzer and sanitizer runtimes.
+group_fuzz=(clang libclang-rt-14-dev)
+# Emscripten runs on Python and Node (it brings both); the page bundles Liberation Sans; CMake
+# drives make; --serve serves the site with Python.
+group_web=(cmake make python3 emscripten fonts-liberation)
+group_browser=(chromium python3)
+# Google Benchmark; the window runs on Xvfb; the table is written by Python.
+group_bench=(libbenchmark-dev xvfb python3)
+
+all_groups=(play test fuzz web browser bench)
+
+usage() {
+  echo "usage: tools/install-deps.sh [--list] [GROUP...]   groups: ${all_groups[*]}" >&2
+  exit 2
+}
+
+list=0
+if [[ "${1:-}" == "--list" ]]; then
+  list=1
+  shift
+fi
+groups=("$@")
+if ((${#groups[@]} == 0)); then groups=("${all_groups[@]}"); fi
+
+packages=()
+for g in "${groups[@]}"; do
+  [[ " ${all_groups[*]} " == *" $g "* ]] || { echo "tools/install-deps.sh: unknown group '$g'" >&2; usage; }
+  case "$g" in
+    web | browser | play) ;;
+    *) packages+=("${group_play[@]}") ;;
+  esac
+  declare -n group="group_$g"
+  packages+=("${group[@]}")
+  unset -n group
+done
+mapfile -t packages < <(printf '%s\n' "${packages[@]}" | awk '!seen[$0]++')
+
+if ((list)); then
+  printf '%s\n' "${packages[@]}"
+  exit 0
+fi
 
 missing=()
 for p in "${packages[@]}"; do

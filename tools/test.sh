@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test.
+# Installs what is missing (the game's packages and those of the tests, the browser build and its
+# tests, and the fuzzers: tools/install-deps.sh), builds everything and runs every test.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="$(nproc)"
-bash "$here/tools/install-deps.sh"
+bash "$here/tools/install-deps.sh" play test web browser fuzz
 export YR_NO_MESSAGE_BOX=1
 
 # Warnings are errors here: the release build is the one every change has to pass cleanly.
@@ -19,9 +20,11 @@ bash "$here/tools/web.sh"
 bash "$here/tests/web/run.sh" "$here/build-web/site" "$here/build/app/yulerunner"
 
 # The whole suite again under the address and undefined-behaviour sanitizers: any report fails
-# its test, and so does any leak at exit (SDL, fontconfig and FreeType included, so far without
-# a single suppression). The Debian package is made and checked from the release build alone:
-# a package of sanitizer-built programs is nothing anyone would ship.
+# its test, and so does any leak at exit, SDL's, fontconfig's and FreeType's included. The one
+# leak suppression is libdbus's global data, which only the last user of D-Bus in a process may
+# free; the SDL layer builds it in (platform/sdl/SdlPlatform.cpp), so there is no suppression
+# file to pass here. The Debian package is made and checked from the release build alone: a
+# package of sanitizer-built programs is nothing anyone would ship.
 echo "== Sanitizer build (address, undefined) and tests"
 cmake -S "$here" -B "$here/build-asan" -DCMAKE_BUILD_TYPE=Debug -DYR_SANITIZE=ON -DYR_BUILD_TESTS=ON >/dev/null
 cmake --build "$here/build-asan" -j"$jobs"

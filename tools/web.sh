@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the game for a web browser into build-web/site/, a folder to serve as static files.
-# Installs what is missing first (emscripten, and chromium for the browser tests).
+# Installs what is missing first (tools/install-deps.sh web: emscripten, CMake, make, Python and
+# the Liberation fonts). The page's tests, tests/web/run.sh, install the browser they run in.
 #
 #   bash tools/web.sh            build the site
 #   bash tools/web.sh --serve    build it, then serve it on http://127.0.0.1:8000/ until Ctrl+C
@@ -8,18 +9,7 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$here/build-web"
 
-packages=(cmake python3 emscripten chromium fonts-liberation)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  echo "Installing: ${missing[*]}"
-  SUDO=""
-  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+bash "$here/tools/install-deps.sh" web
 
 # Emscripten's JavaScript tools load their modules from Debian's node folder; a node that is not
 # Debian's own does not look there by itself.

@@ -2,7 +2,8 @@
 """Measures the game's page in a headless Chromium and prints a table; --write also puts it into
 bench/RESULTS.md as the section "In a web browser" (the rest of the file stays as it is).
 
-usage: bash tools/web.sh && python3 bench/web/measure.py [--write] [--seconds S] [--rounds N]
+usage: bash tools/web.sh && bash tools/install-deps.sh browser &&
+       python3 bench/web/measure.py [--write] [--seconds S] [--rounds N]
 
 - sizes of what the page loads, raw and gzipped (what a server compressing them sends);
 - time to the first frame: from the start of the page's navigation to its first putImageData,

@@ -28,7 +28,7 @@ yr_require() {
     local tool
     for tool in "$@"; do
         command -v "$tool" >/dev/null ||
-            yr_fail "$tool is missing (tools/install-deps.sh installs it: xvfb xdotool x11-utils imagemagick openbox)"
+            yr_fail "$tool is missing (tools/install-deps.sh test installs it: xvfb xdotool x11-utils imagemagick openbox)"
     done
 }
 

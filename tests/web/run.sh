@@ -11,5 +11,7 @@ fi
 export YR_WEB_SITE="$(realpath "$1")"
 export YR_NATIVE_GAME="$(realpath "$2")"
 shift 2
+# The browser (tools/install-deps.sh browser); the site and the native game come built.
+bash "$here/../../tools/install-deps.sh" browser
 cd "$here"
 exec python3 -m unittest -v "${@:-web_test}"
