@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the game for a web browser into build-web/site/, a folder to serve as static files.
-# Installs what is missing first (emscripten, and chromium for the browser tests).
+# Installs what is missing first (emscripten, node, which runs the program that lists the levels
+# for the page, and chromium for the browser tests).
 #
 #   bash tools/web.sh            build the site
 #   bash tools/web.sh --serve    build it, then serve it on http://127.0.0.1:8000/ until Ctrl+C
@@ -8,7 +9,7 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$here/build-web"
 
-packages=(cmake python3 emscripten chromium fonts-liberation)
+packages=(cmake python3 emscripten nodejs chromium fonts-liberation)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
