@@ -167,9 +167,10 @@ std::string VersionText() { return std::string("yulerunner ") + YR_VERSION + "\n
 std::string HelpText() {
     return R"(Usage: yulerunner [OPTIONS] [LEVEL.map]
 
-With no options the game starts full screen, seeded from the clock, on the game's
-own level. LEVEL.map (or --level) plays another level; its pictures are looked up
-beside it first, then among the game's own files.
+With no options the game starts full screen, seeded from the clock, on the level
+Map.map in the current folder, or on the game's own level when that folder has no
+Map.map. LEVEL.map (or --level) plays another level. A level's pictures are looked
+up beside it first, then among the game's own files.
 
 Playing:
   --window             start in a 640 x 480 window instead of full screen
@@ -204,10 +205,12 @@ Running without a window:
 Levels:
   --level LEVEL        play LEVEL: a level file, or the name of a level that
                        comes with the game (the same as giving LEVEL alone)
-  --list-levels        list the levels that come with the game, one a line
-  --check [FILE]       check a level file (default: the game's own) and report
-                       every problem as FILE:LINE: message; pictures are looked
-                       up where the game looks for them
+  --list-levels        list the levels that come with the game, one a line: the
+                       game's own first, then those in its levels folder
+  --check [FILE]       check a level file and report every problem as
+                       FILE:LINE: message (default: the level the game would
+                       play, Map.map in the current folder or else the game's
+                       own); pictures are looked up where the game looks for them
   --data DIR           take the game's own files (Map.map, the pictures, the
                        levels) from DIR instead of finding them beside the
                        program or where it was installed

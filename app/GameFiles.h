@@ -23,7 +23,8 @@ public:
 };
 
 // The data folder from --data or the usual places (app/DataFolder.h), then the level: the one
-// named on the command line, or the game's own. Raises EGameFilesError.
+// named on the command line; without one, Map.map in the current directory, or the game's own
+// when there is none (DefaultLevel). Raises EGameFilesError.
 [[nodiscard]] TGameFiles FindGameFiles(const TCommandLine& cl);
 
 } // namespace yr::app

@@ -2,11 +2,14 @@
 
 #include "platform/Errors.h"
 #include "platform/Files.h"
+#include "platform/Printable.h"
 #include "platform/TextFile.h"
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <iterator>
+#include <string_view>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -43,14 +46,50 @@ std::string Trimmed(const std::string& text) {
     return first < last ? std::string(first, last) : std::string();
 }
 
+TLevelInfo InfoFor(std::string name, const std::string& file) {
+    TLevelInfo level{std::move(name), fs::absolute(file).lexically_normal().string(), ""};
+    try {
+        level.Description = LevelDescription(ReadTextLines(level.File));
+    } catch (const EPlatformError&) {
+        // A level that cannot be read is still listed; playing or checking it says why.
+    }
+    return level;
+}
+
+// A JSON string. Names and descriptions reach it through Printable already; a file name is kept
+// as it is, since the page hands it back to the game to open.
+std::string JsonString(std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string json = "\"";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            json += '\\';
+            json += c;
+        } else if (byte < 0x20) {
+            json += "\\u00";
+            json += kHex[byte >> 4U];
+            json += kHex[byte & 0x0FU];
+        } else {
+            json += c;
+        }
+    }
+    return json + '"';
+}
+
 } // namespace
 
-TLevelChoice DefaultLevel(const std::string& dataDir, const std::string& cwd) {
-    const std::string file = ResolveFileName((fs::path(dataDir) / kDefaultLevel).string());
+TLevelChoice DefaultLevel(const std::string& dataDir, const std::string& startDir) {
+    // Found the way the game finds the level it loads, so a level author's Map.map is played
+    // with the pictures beside it wherever the game is run from.
+    const TFileLookup startFolder(startDir, dataDir);
+    const bool here = startFolder.Exists(kDefaultLevel);
+    const std::string file =
+        here ? startFolder.Resolve(kDefaultLevel) : ResolveFileName((fs::path(dataDir) / kDefaultLevel).string());
     TLevelChoice choice = ChoiceFor(file, "");
     std::error_code ec;
-    const bool inCwd = fs::equivalent(choice.StartDir, cwd, ec);
-    choice.Shown = inCwd ? fs::path(choice.File).filename().string() : choice.File;
+    const bool inStartDir = fs::equivalent(choice.StartDir, startFolder.CurrentDir(), ec);
+    choice.Shown = inStartDir ? fs::path(choice.File).filename().string() : choice.File;
     return choice;
 }
 
@@ -59,31 +98,30 @@ std::optional<TLevelChoice> NamedLevel(const std::string& name, const std::strin
     if (IsRegularFile(file)) return ChoiceFor(file, name);
     const std::string wanted = Lower(name);
     for (const TLevelInfo& level : ShippedLevels(dataDir)) {
-        const std::string stem = Lower(level.Name);
         // Shown by its full path, which editors and terminals can open, unlike the bare name.
-        if (wanted == stem || wanted == stem + kLevelExtension) return ChoiceFor(level.File, level.File);
+        if (wanted == Lower(level.Name) || wanted == Lower(fs::path(level.File).filename().string()))
+            return ChoiceFor(level.File, level.File);
     }
     return std::nullopt;
 }
 
 std::vector<TLevelInfo> ShippedLevels(const std::string& dataDir) {
     std::vector<TLevelInfo> levels;
-    const std::string folder = ResolveFileName((fs::path(dataDir) / kLevelsFolder).string());
+    const std::string own = ResolveFileName((fs::path(dataDir) / kDefaultLevel).string());
+    if (IsRegularFile(own)) levels.push_back(InfoFor(kOwnLevelName, own));
+
+    std::vector<TLevelInfo> folder;
+    const std::string folderPath = ResolveFileName((fs::path(dataDir) / kLevelsFolder).string());
     std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    for (fs::directory_iterator it(folderPath, ec), end; !ec && it != end; it.increment(ec)) {
         const fs::path& path = it->path();
         if (Lower(path.extension().string()) != kLevelExtension || !IsRegularFile(path.string())) continue;
-        TLevelInfo level{path.stem().string(), fs::absolute(path).lexically_normal().string(), ""};
-        try {
-            level.Description = LevelDescription(ReadTextLines(level.File));
-        } catch (const EPlatformError&) {
-            // A level that cannot be read is still listed; playing or checking it says why.
-        }
-        levels.push_back(std::move(level));
+        folder.push_back(InfoFor(path.stem().string(), path.string()));
     }
-    std::sort(levels.begin(), levels.end(), [](const TLevelInfo& a, const TLevelInfo& b) {
+    std::sort(folder.begin(), folder.end(), [](const TLevelInfo& a, const TLevelInfo& b) {
         return std::pair(Lower(a.Name), a.Name) < std::pair(Lower(b.Name), b.Name);
     });
+    levels.insert(levels.end(), std::make_move_iterator(folder.begin()), std::make_move_iterator(folder.end()));
     return levels;
 }
 
@@ -94,17 +132,39 @@ std::string LevelDescription(const std::vector<std::string>& lines) {
 }
 
 std::string LevelListText(const std::vector<TLevelInfo>& levels, const std::string& dataDir) {
-    if (levels.empty())
-        return "No levels besides the game's own in " + (fs::path(dataDir) / kLevelsFolder).string() + "\n";
+    if (levels.empty()) return "No levels in " + Printable(dataDir) + ": neither Map.map nor levels/*.map\n";
+    std::vector<std::string> names;
     std::size_t width = 0;
-    for (const TLevelInfo& level : levels) width = std::max(width, level.Name.size());
-    std::string text;
     for (const TLevelInfo& level : levels) {
-        text += level.Name;
-        if (!level.Description.empty()) text += std::string(width - level.Name.size() + 2, ' ') + level.Description;
+        names.push_back(Printable(level.Name));
+        width = std::max(width, names.back().size());
+    }
+    std::string text;
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        text += names[i];
+        if (!levels[i].Description.empty()) {
+            text.append(width - names[i].size() + 2, ' ');
+            AppendPrintable(text, levels[i].Description);
+        }
         text += '\n';
     }
     return text;
+}
+
+std::string LevelListJson(const std::vector<TLevelInfo>& levels, const std::string& dataDir) {
+    std::error_code ec;
+    fs::path data = fs::absolute(dataDir, ec).lexically_normal();
+    if (!data.has_filename()) data = data.parent_path(); // "data/" is "data"
+    std::string json = "[";
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        const TLevelInfo& level = levels[i];
+        json += i == 0 ? "\n  " : ",\n  ";
+        json += "{\"file\": " + JsonString(fs::path(level.File).lexically_relative(data).generic_string()) +
+                ", \"name\": " + JsonString(Printable(level.Name)) +
+                ", \"description\": " + JsonString(Printable(level.Description)) +
+                "}";
+    }
+    return json + (levels.empty() ? "]\n" : "\n]\n");
 }
 
 } // namespace yr::app

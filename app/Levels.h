@@ -1,6 +1,7 @@
 #pragma once
-// Which level a run plays: the game's own Map.map from its data folder, a level file the player
-// names, or one of the levels that come with the game (data folder's levels/) named by its name.
+// Which level a run plays: Map.map from the folder the game was started in, the game's own from
+// its data folder when that folder has none, a level file the player names, or one of the levels
+// that come with the game named by its name.
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,30 +15,45 @@ struct TLevelChoice {
     friend bool operator==(const TLevelChoice&, const TLevelChoice&) = default;
 };
 
-// The game's own level, Map.map in the data folder (any letter case). `cwd` only shortens the
-// name shown: a level in the current directory is shown as its file name.
-[[nodiscard]] TLevelChoice DefaultLevel(const std::string& dataDir, const std::string& cwd);
+// The level a run plays when none is named: Map.map in `startDir`, the folder the game was
+// started in, found as the game finds its files (any letter case); only when that folder has
+// none, the game's own Map.map in the data folder. Either way the level's folder is where its
+// pictures are looked for first. A level in `startDir` is shown by its file name, as is the
+// game's own when the data folder is the start folder.
+[[nodiscard]] TLevelChoice DefaultLevel(const std::string& dataDir, const std::string& startDir);
 
 // The level the player named: a file, relative to the current directory and resolved as the
-// game resolves names (backslashes, letter case); failing that, a level that comes with the game,
-// by its name with or without ".map", any letter case. None when it is neither.
+// game resolves names (backslashes, letter case); failing that, a level that comes with the game
+// (ShippedLevels), by its name or its file name, any letter case. None when it is neither.
 [[nodiscard]] std::optional<TLevelChoice> NamedLevel(const std::string& name, const std::string& dataDir);
 
 struct TLevelInfo {
-    std::string Name;        // the file name without ".map"
+    std::string Name;        // what lists show and NamedLevel takes
     std::string File;        // absolute
-    std::string Description; // one line, possibly empty
+    std::string Description; // one line as the file has it, possibly empty
     friend bool operator==(const TLevelInfo&, const TLevelInfo&) = default;
 };
 
-// The levels that come with the game, in the data folder's levels/ folder, ordered by name.
+// The name the game's own level goes by in lists, on the command line and on the web page.
+inline constexpr const char* kOwnLevelName = "Stage 1-1 (the game's own)";
+
+// The levels that come with the game: its own Map.map in the data folder first (any letter
+// case), then the level files of the data folder's levels/ folder ordered by name, each named
+// by its file name without ".map".
 [[nodiscard]] std::vector<TLevelInfo> ShippedLevels(const std::string& dataDir);
 
 // A level's one-line description: its first comment, the first line after the maze picture's
 // that starts with '#', without the '#' and the blanks around the text. Empty without one.
+// Every list of levels reads it here: --list-levels and the web page's levels.json.
 [[nodiscard]] std::string LevelDescription(const std::vector<std::string>& lines);
 
 // What --list-levels prints: one level a line, its name and its description in two columns.
+// Names and descriptions come from files, so bytes that would act on a terminal are escaped.
 [[nodiscard]] std::string LevelListText(const std::vector<TLevelInfo>& levels, const std::string& dataDir);
+
+// The web page's levels.json: an array of {"file", "name", "description"} in the order given,
+// `file` relative to `dataDir` with '/' between folders, as the page asks the game for it. Names
+// and descriptions are escaped as for --list-levels, so the page shows what the terminal shows.
+[[nodiscard]] std::string LevelListJson(const std::vector<TLevelInfo>& levels, const std::string& dataDir);
 
 } // namespace yr::app

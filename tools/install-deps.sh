@@ -40,9 +40,10 @@ group_test=(
 )
 # clang's libFuzzer and sanitizer runtimes.
 group_fuzz=(clang libclang-rt-14-dev)
-# Emscripten runs on Python and Node (it brings both); the page bundles Liberation Sans; CMake
-# drives make; --serve serves the site with Python.
-group_web=(cmake make python3 emscripten fonts-liberation)
+# Emscripten runs on Python and Node (it brings both); Node also runs the build's own program that
+# lists the levels for the page; the page bundles Liberation Sans; CMake drives make; --serve
+# serves the site with Python.
+group_web=(cmake make python3 emscripten nodejs fonts-liberation)
 group_browser=(chromium python3)
 # Google Benchmark; the window runs on Xvfb; the table is written by Python.
 group_bench=(libbenchmark-dev xvfb python3)

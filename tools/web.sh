@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the game for a web browser into build-web/site/, a folder to serve as static files.
-# Installs what is missing first (tools/install-deps.sh web: emscripten, CMake, make, Python and
-# the Liberation fonts). The page's tests, tests/web/run.sh, install the browser they run in.
+# Installs what is missing first (tools/install-deps.sh web: emscripten, node, which runs the
+# program that lists the levels for the page, CMake, make, Python and the Liberation fonts). The
+# page's tests, tests/web/run.sh, install the browser they run in.
 #
 #   bash tools/web.sh            build the site
 #   bash tools/web.sh --serve    build it, then serve it on http://127.0.0.1:8000/ until Ctrl+C

@@ -1,6 +1,7 @@
 // Finding the game's own files: which places are tried, in which order, which one wins, and what
 // a player is told when none will do.
 #include "app/DataFolder.h"
+#include "app/GameFiles.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -113,6 +114,40 @@ TEST(DataFolder, TheMessageNamesEveryPlaceLookedInAndWhy) {
     const std::string named = NoDataFolderMessage(DataPlaces("/nonexistent", "/opt/yr/bin", ""));
     EXPECT_NE(named.find("/nonexistent  (named by --data)"), std::string::npos) << named;
     EXPECT_EQ(named.find("Name the folder"), std::string::npos) << named;
+}
+
+// Every mode settles its files here, the window, headless runs and --check alike: with no level
+// named, the current directory's Map.map is the level when it has one.
+TEST(DataFolder, WithNoLevelNamedTheCurrentDirectorysMapMapIsTheLevel) {
+    test::ScopedLevelDir dir;
+    dir.WriteText("data/Map.map", "Maze.bmp\n");
+    const fs::path data = dir.Path() / "data";
+    struct Case {
+        const char* Name;
+        const char* Cwd;   // relative to the scratch folder
+        const char* Level; // written into it first, or nothing
+        const char* File;  // the level settled, relative to the scratch folder
+        const char* Shown; // empty: the full path
+    };
+    const Case cases[] = {
+        {"a level author's folder", "ice", "MAP.map", "ice/MAP.map", "MAP.map"},
+        {"a folder without one", "elsewhere", nullptr, "data/Map.map", ""},
+        {"the data folder itself", "data", nullptr, "data/Map.map", "Map.map"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        fs::create_directories(dir.Path() / c.Cwd);
+        if (c.Level) dir.WriteText((fs::path(c.Cwd) / c.Level).string(), "Maze.bmp\n");
+        fs::current_path(dir.Path() / c.Cwd);
+        TCommandLine cl;
+        cl.Data = data.string();
+        const TGameFiles files = FindGameFiles(cl);
+        const fs::path file = dir.Path() / c.File;
+        EXPECT_EQ(files.DataDir, data.string());
+        EXPECT_EQ(files.Level.File, file.string());
+        EXPECT_EQ(files.Level.StartDir, file.parent_path().string());
+        EXPECT_EQ(files.Level.Shown, *c.Shown ? std::string(c.Shown) : file.string());
+    }
 }
 
 } // namespace

@@ -1,9 +1,12 @@
 // Which level a run plays and how the levels that come with the game are listed.
 #include "app/Levels.h"
+#include "support/PaintedFolders.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 
 namespace yr::app {
@@ -13,6 +16,11 @@ namespace fs = std::filesystem;
 using test::ScopedLevelDir;
 
 std::string Full(const fs::path& p) { return fs::absolute(p).lexically_normal().string(); }
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
 
 TEST(Levels, TheDescriptionIsTheFirstCommentAfterThePictureLine) {
     struct Case {
@@ -46,27 +54,90 @@ protected:
     fs::path data_;
 };
 
-TEST_F(LevelFolders, ListsTheLevelsThatComeWithTheGameByName) {
+TEST_F(LevelFolders, ListsTheGamesOwnLevelFirstThenItsLevelsFolderByName) {
     const std::vector<TLevelInfo> levels = ShippedLevels(data_.string());
-    ASSERT_EQ(levels.size(), 3u);
-    EXPECT_EQ(levels[0], (TLevelInfo{"field", Full(data_ / "levels" / "field.MAP"), "An open field."}));
-    EXPECT_EQ(levels[1], (TLevelInfo{"Nest", Full(data_ / "levels" / "Nest.map"), ""}));
-    EXPECT_EQ(levels[2], (TLevelInfo{"Wrap", Full(data_ / "levels" / "Wrap.map"), "Corridors that wrap."}));
-    EXPECT_EQ(LevelListText(levels, data_.string()), "field  An open field.\n"
+    ASSERT_EQ(levels.size(), 4u);
+    EXPECT_EQ(levels[0], (TLevelInfo{kOwnLevelName, Full(data_ / "Map.map"), "The game's own."}));
+    EXPECT_EQ(levels[1], (TLevelInfo{"field", Full(data_ / "levels" / "field.MAP"), "An open field."}));
+    EXPECT_EQ(levels[2], (TLevelInfo{"Nest", Full(data_ / "levels" / "Nest.map"), ""}));
+    EXPECT_EQ(levels[3], (TLevelInfo{"Wrap", Full(data_ / "levels" / "Wrap.map"), "Corridors that wrap."}));
+    EXPECT_EQ(LevelListText(levels, data_.string()), "Stage 1-1 (the game's own)  The game's own.\n"
+                                                     "field                       An open field.\n"
                                                      "Nest\n"
-                                                     "Wrap   Corridors that wrap.\n");
+                                                     "Wrap                        Corridors that wrap.\n");
+    // The page's list: the same levels, names and descriptions, the files relative to the data.
+    const std::string json = "[\n"
+                             "  {\"file\": \"Map.map\", \"name\": \"Stage 1-1 (the game's own)\", "
+                             "\"description\": \"The game's own.\"},\n"
+                             "  {\"file\": \"levels/field.MAP\", \"name\": \"field\", \"description\": \"An open field.\"},\n"
+                             "  {\"file\": \"levels/Nest.map\", \"name\": \"Nest\", \"description\": \"\"},\n"
+                             "  {\"file\": \"levels/Wrap.map\", \"name\": \"Wrap\", \"description\": \"Corridors that wrap.\"}\n"
+                             "]\n";
+    EXPECT_EQ(LevelListJson(levels, data_.string()), json);
+    EXPECT_EQ(LevelListJson(levels, data_.string() + "/"), json);
+    EXPECT_EQ(LevelListJson(levels, "data"), json) << "relative to the current directory";
 
+    // Without its own Map.map a folder lists its levels folder alone; with neither, nothing.
+    fs::remove(data_ / "Map.map");
+    EXPECT_EQ(ShippedLevels(data_.string()).front().Name, "field");
     EXPECT_TRUE(ShippedLevels((dir_.Path() / "nowhere").string()).empty());
-    EXPECT_NE(LevelListText({}, data_.string()).find((data_ / "levels").string()), std::string::npos);
+    EXPECT_EQ(LevelListJson({}, data_.string()), "[]\n");
+    EXPECT_NE(LevelListText({}, data_.string()).find(data_.string()), std::string::npos);
 }
 
-TEST_F(LevelFolders, TheDefaultLevelIsTheDataFoldersMapMapShownShortWhenItIsHere) {
-    const TLevelChoice here = DefaultLevel(data_.string(), data_.string());
-    EXPECT_EQ(here, (TLevelChoice{Full(data_ / "Map.map"), Full(data_), "Map.map"}));
-    const TLevelChoice elsewhere = DefaultLevel(data_.string(), dir_.Path().string());
-    EXPECT_EQ(elsewhere.Shown, elsewhere.File);
-    EXPECT_EQ(elsewhere.StartDir, Full(data_));
+// A level's name and description come from files: on a terminal and on the page alike, a byte
+// that would act is shown escaped, quotes and backslashes reach the page as they are, and the
+// file the page asks for is the file's real name.
+TEST_F(LevelFolders, TextFromLevelFilesIsEscapedTheSameForTheTerminalAndThePage) {
+    dir_.WriteText("data/Map.map", "Maze.bmp\n# Say \"hi\" \\ \x1b[31mred\x1b[0m, caf\xc3\xa9\tend\n");
+    dir_.WriteText("data/levels/Bell\x07.map", "Maze.bmp\n");
+    const std::vector<TLevelInfo> levels = ShippedLevels(data_.string());
+    ASSERT_EQ(levels.size(), 5u);
+    EXPECT_EQ(levels[0].Description, "Say \"hi\" \\ \x1b[31mred\x1b[0m, caf\xc3\xa9\tend");
+    EXPECT_EQ(levels[1].Name, "Bell\x07");
 
+    const std::string text = LevelListText(levels, data_.string());
+    EXPECT_NE(text.find("  Say \"hi\" \\ \\x1B[31mred\\x1B[0m, caf\xc3\xa9\\x09end\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nBell\\x07\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find('\x1b'), std::string::npos);
+
+    const std::string json = LevelListJson(levels, data_.string());
+    EXPECT_NE(json.find("\"description\": \"Say \\\"hi\\\" \\\\ \\\\x1B[31mred\\\\x1B[0m, caf\xc3\xa9\\\\x09end\""),
+              std::string::npos) << json;
+    EXPECT_NE(json.find("{\"file\": \"levels/Bell\\u0007.map\", \"name\": \"Bell\\\\x07\""), std::string::npos) << json;
+    const auto control = [](char c) { return c != '\n' && static_cast<unsigned char>(c) < 0x20; };
+    EXPECT_EQ(std::count_if(json.begin(), json.end(), control), 0) << json;
+}
+
+// With no level named: Map.map in the folder the game starts in, any letter case, with that
+// folder as the one its pictures come from; the data folder's own only when there is none.
+TEST_F(LevelFolders, WithNoLevelNamedTheStartFoldersMapMapComesBeforeTheGamesOwn) {
+    struct Case {
+        const char* Name;
+        const char* StartDir;                  // relative to the scratch folder
+        std::vector<const char*> Files;        // written there first, relative to the scratch folder
+        const char* File;                      // the level chosen
+        const char* Shown;                     // empty: the full path
+    };
+    const Case cases[] = {
+        {"a Map.map in the start folder", "mine", {"mine/Map.map"}, "mine/Map.map", "Map.map"},
+        {"in another letter case", "mine", {"mine/map.MAP"}, "mine/map.MAP", "map.MAP"},
+        {"a start folder without one", "mine", {"mine/Other.map"}, "data/Map.map", ""},
+        {"only a folder of that name", "mine", {"mine/Map.map/x"}, "data/Map.map", ""},
+        {"the start folder is the data folder", "data", {}, "data/Map.map", "Map.map"},
+        {"the start folder is the data folder, named another way", "data/levels/..", {}, "data/Map.map", "Map.map"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        fs::remove_all(dir_.Path() / "mine");
+        for (const char* file : c.Files) dir_.WriteText(file, "Maze.bmp\n");
+        const fs::path start = dir_.Path() / c.StartDir;
+        const TLevelChoice choice = DefaultLevel(data_.string(), start.string());
+        const std::string file = Full(dir_.Path() / c.File);
+        EXPECT_EQ(choice.File, file);
+        EXPECT_EQ(choice.StartDir, fs::path(file).parent_path().string());
+        EXPECT_EQ(choice.Shown, *c.Shown ? std::string(c.Shown) : file);
+    }
     fs::rename(data_ / "Map.map", data_ / "MAP.MAP");
     EXPECT_EQ(DefaultLevel(data_.string(), "/").File, Full(data_ / "MAP.MAP"));
 }
@@ -88,6 +159,9 @@ TEST_F(LevelFolders, ANamedLevelIsAFileFirstThenALevelOfTheGameByName) {
         {"NEST", fs::path("data/levels/Nest.map"), ""},
         {"Field", fs::path("data/levels/field.MAP"), ""},
         {"folder", std::nullopt, ""},
+        {"stage 1-1 (THE GAME'S OWN)", fs::path("data/Map.map"), ""},
+        {"Map.map", fs::path("data/Map.map"), ""}, // not a file here: the game's own by its file name
+        {"Map", std::nullopt, ""},
         {"mine/Nest", std::nullopt, ""},
         {"Missing.map", std::nullopt, ""},
     };
@@ -100,6 +174,64 @@ TEST_F(LevelFolders, ANamedLevelIsAFileFirstThenALevelOfTheGameByName) {
         EXPECT_EQ(choice->File, file);
         EXPECT_EQ(choice->StartDir, fs::path(file).parent_path().string());
         EXPECT_EQ(choice->Shown, *c.Shown ? std::string(c.Shown) : file);
+    }
+}
+
+// Which file each load of a whole game picks when no level is named: the level DefaultLevel
+// chooses is played from its own folder, so a start folder's Map.map brings its maze and first
+// strip from there, and the later strips and the presents come from the data folder as always.
+TEST(DefaultLevelLoads, EachLoadPicksTheFileOfItsFolder) {
+    struct Case {
+        const char* name;
+        char start;                     // the folder the game starts in: 'S', or 'D' itself
+        std::vector<std::string> files; // a name ending in ".map", any case, gets the level below
+        std::string chosen;             // the level file played
+        test::Loads loads;
+    };
+    const std::string level = "maze.bmp\nGhost:1.bmp,40,40;\nGhost:2.bmp,120,40;\n"
+                              "PowerUp:1\nPowerUpTimer:2\nPowerUpDuration:1\n";
+    const Case cases[] = {
+        {"a Map.map in the start folder with its own pictures and strips",
+         'S',
+         {"S:Map.map", "S:maze.bmp", "D:maze.bmp", "S:1.bmp", "D:1.bmp", "S:2.bmp", "D:2.bmp", "S:Player.bmp",
+          "D:Player.bmp", "D:CrossHairs.bmp", "S:items/coin.bmp", "D:items/coin.bmp"},
+         "S:Map.map",
+         {"S:maze.bmp", {"S:1.bmp", "D:2.bmp"}, "D:Player.bmp", "D:CrossHairs.bmp", {"D:items/coin.bmp"}}},
+        {"a start folder without one plays the data folder's, all from there",
+         'S',
+         {"D:Map.map", "S:maze.bmp", "D:maze.bmp", "S:1.bmp", "D:1.bmp", "D:2.bmp", "S:Player.bmp", "D:Player.bmp",
+          "D:CrossHairs.bmp", "S:items/coin.bmp", "D:items/coin.bmp"},
+         "D:Map.map",
+         {"D:maze.bmp", {"D:1.bmp", "D:2.bmp"}, "D:Player.bmp", "D:CrossHairs.bmp", {"D:items/coin.bmp"}}},
+        {"a start folder that is the data folder",
+         'D',
+         {"S:Map.map", "D:Map.map", "S:maze.bmp", "D:maze.bmp", "S:1.bmp", "D:1.bmp", "D:2.bmp", "D:Player.bmp",
+          "D:CrossHairs.bmp", "D:items/coin.bmp"},
+         "D:Map.map",
+         {"D:maze.bmp", {"D:1.bmp", "D:2.bmp"}, "D:Player.bmp", "D:CrossHairs.bmp", {"D:items/coin.bmp"}}},
+        {"a map.MAP in another letter case, its pictures too",
+         'S',
+         {"S:map.MAP", "S:Maze.BMP", "D:maze.bmp", "S:1.BMP", "D:1.bmp", "D:2.bmp", "D:Player.bmp",
+          "D:CrossHairs.bmp", "D:items/coin.bmp"},
+         "S:map.MAP",
+         {"S:Maze.BMP", {"S:1.BMP", "D:2.bmp"}, "D:Player.bmp", "D:CrossHairs.bmp", {"D:items/coin.bmp"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::Folders folders;
+        for (const std::string& id : c.files) {
+            if (Lower(id).ends_with(".map")) {
+                folders.WriteLevel(id, level);
+            } else {
+                folders.Write(id);
+            }
+        }
+        const TLevelChoice choice = DefaultLevel(folders.Dir('D').string(), folders.Dir(c.start).string());
+        EXPECT_EQ(choice.File, Full(folders.PathOf(c.chosen)));
+
+        test::GameRig game;
+        EXPECT_EQ(SeeLoads(folders, game, choice.StartDir, folders.Dir('D'), c.loads.presents.size()), c.loads);
+        EXPECT_TRUE(game.errors.messages.empty()) << game.errors.messages.front();
     }
 }
 

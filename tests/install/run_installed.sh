@@ -14,7 +14,8 @@ run_installed() {
     [[ "$out" == "$data/Map.map: no problems found" ]] || fail "--check says: $out"
 
     out="$(cd / && "$game" --list-levels)" || fail "--list-levels fails"
-    [[ "$(echo "$out" | wc -l)" -eq 4 ]] || fail "--list-levels lists: $out"
+    [[ "$(echo "$out" | wc -l)" -eq 5 ]] || fail "--list-levels lists: $out"
+    [[ "$(echo "$out" | head -1)" == "Stage 1-1 (the game's own)  "* ]] || fail "--list-levels starts: $out"
     out="$(cd / && "$game" --check Nest)" || fail "--check Nest: $out"
     (cd / && env -u DISPLAY "$game" --headless --ticks 100 --level nest) || fail "the level Nest does not run"
 

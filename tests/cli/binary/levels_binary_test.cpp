@@ -43,8 +43,10 @@ RunResult RunIn(const fs::path& cwd, const fs::path& scratch, const std::string&
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(scratch / ".out"), Slurp(scratch / ".err")};
 }
 
-// The levels that come with the game, as its data folder has them.
+// The levels that come with the game in its data folder's levels/, besides its own.
 const char* const kShippedLevels[] = {"Corridors", "Field", "Graveyard", "Nest"};
+// The name the game's own level goes by in --list-levels and on the page.
+const char* const kOwnLevel = "Stage 1-1 (the game's own)";
 
 class CliLevels : public ::testing::Test {
 protected:
@@ -64,7 +66,7 @@ private:
     yr::test::ScopedLevelDir scratch_;
 };
 
-TEST_F(CliLevels, ListsTheLevelsThatComeWithTheGameWithALineEach) {
+TEST_F(CliLevels, ListsTheLevelsThatComeWithTheGameWithALineEachTheGamesOwnFirst) {
     const RunResult r = Run({"--list-levels"});
     ASSERT_EQ(r.Status, 0) << r.Err;
     std::istringstream lines(r.Out);
@@ -75,7 +77,14 @@ TEST_F(CliLevels, ListsTheLevelsThatComeWithTheGameWithALineEach) {
         EXPECT_GT(line.find_first_not_of(' ', gap), gap) << line;
         names.push_back(line.substr(0, gap));
     }
-    EXPECT_EQ(names, std::vector<std::string>(std::begin(kShippedLevels), std::end(kShippedLevels)));
+    std::vector<std::string> expected{kOwnLevel};
+    expected.insert(expected.end(), std::begin(kShippedLevels), std::end(kShippedLevels));
+    EXPECT_EQ(names, expected);
+
+    // A name the list shows is one the game takes.
+    const RunResult own = Run({"--check", kOwnLevel});
+    EXPECT_EQ(own.Status, 0) << own.Err;
+    EXPECT_EQ(own.Out, (DataDir() / "Map.map").string() + ": no problems found\n");
 }
 
 // Every shipped level: nothing for the checker to report; every ghost and the runner have their
@@ -126,6 +135,54 @@ TEST_F(CliLevels, TheGamesOwnLevelPlaysAndChecksFromAnyFolder) {
     const RunResult named = Run({"--data", DataDir().lexically_relative("/").string() + "/", "--check"}, "/");
     EXPECT_EQ(named.Status, 0) << named.Err;
     EXPECT_EQ(named.Out, check.Out);
+}
+
+// With no level named, the folder the game is started in decides: its Map.map, in any letter
+// case, with its own maze and first strip, or else the game's own. Checking and playing agree.
+TEST_F(CliLevels, WithNoLevelNamedTheStartFoldersMapMapIsCheckedAndPlayed) {
+    const yr::test::ScopedLevelDir& dir = Scratch();
+    const std::string level = "Maze.bmp\n# a level of my own\nGhost:1.bmp,60,60;\nPowerUp:1\nPowerUpTimer:20\n"
+                              "PowerUpDuration:100\n";
+    struct Case {
+        const char* Name;
+        fs::path Start;
+        const char* LevelFile; // written into Start with the level above, or nothing
+        std::string Checked;   // how --check names the level
+        std::size_t Ghosts;    // the level played has so many ghosts
+    };
+    const Case cases[] = {
+        {"a Map.map in the start folder with its own pictures and strips", dir.Path() / "mine", "Map.map", "Map.map",
+         1},
+        {"a map.MAP in another letter case", dir.Path() / "other case", "map.MAP", "map.MAP", 1},
+        {"a start folder without one", dir.Path() / "empty", nullptr, (DataDir() / "Map.map").string(), 4},
+        {"a start folder that is the data folder", DataDir(), nullptr, "Map.map", 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        fs::create_directories(c.Start);
+        if (c.LevelFile) {
+            dir.WriteText((c.Start / c.LevelFile).string(), level);
+            // The maze and the first strip beside the level; the rest comes from the game's files.
+            fs::copy_file(DataDir() / "Maze.bmp", c.Start / "Maze.bmp");
+            fs::copy_file(DataDir() / "1.bmp", c.Start / "1.bmp");
+        }
+        const RunResult check = Run({"--check"}, c.Start);
+        EXPECT_EQ(check.Status, 0) << check.Out << check.Err;
+        EXPECT_EQ(check.Out, c.Checked + ": no problems found\n");
+
+        const fs::path trace = dir.Path() / "start.jsonl";
+        const RunResult run = Run({"--headless", "--ticks", "3", "--seed", "5", "--trace", trace.string()}, c.Start);
+        ASSERT_EQ(run.Status, 0) << run.Err;
+        const std::vector<std::string> lines = ReadLines(trace);
+        ASSERT_EQ(lines.size(), 3u);
+        const Json first = ParseJson(lines.front());
+        ASSERT_EQ(first["ghosts"].A.size(), c.Ghosts);
+        EXPECT_GE(first["ghosts"][0]["kind"].Int(), 1) << "the first ghost found its strip";
+        if (c.LevelFile) {
+            EXPECT_EQ(first["ghosts"][0]["x"].Int(), 60);
+            EXPECT_EQ(first["ghosts"][0]["y"].Int(), 60);
+        }
+    }
 }
 
 TEST_F(CliLevels, WithoutItsDataTheGameSaysWhereItLookedAndEndsWithStatusOne) {
