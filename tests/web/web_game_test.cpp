@@ -4,7 +4,7 @@
 #include "app/Headless.h"
 #include "app/Replay.h"
 #include "app/web/WebGame.h"
-#include "cli/binary/MiniJson.h"
+#include "app/binary/MiniJson.h"
 #include "platform/Errors.h"
 #include "platform/NullPlatform.h"
 #include "support/LevelDir.h"
