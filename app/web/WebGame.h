@@ -56,6 +56,7 @@ public:
     void Tick() override { session_->Tick(); }
 
     [[nodiscard]] std::int64_t Ticks() const { return game_->Runner().Ticks(); }
+    [[nodiscard]] const TForm1& Form() const { return game_->Form(); }
     [[nodiscard]] bool ReplayOver() const { return session_->ReplayOver(); }
     // The state after the last tick, as one line of the trace.
     [[nodiscard]] std::string StateLine() const;

@@ -1,11 +1,12 @@
-// Recording and replaying the game in its window, with the message loop played by the test:
-// inputs are taken at tick boundaries, ticks keep counting through a game over, and the replay
-// of a recording gives the same game tick for tick, headless or in the window.
+// Recording and replaying the game in its window and in the page, with the loop played by the
+// test: inputs are taken at tick boundaries, ticks keep counting through a game over, and the
+// replay of a recording gives the same game tick for tick, headless or in the window.
 #include "CliTestSupport.h"
 #include "app/Headless.h"
 #include "app/Recorder.h"
 #include "app/Trace.h"
 #include "app/WindowSession.h"
+#include "app/web/WebGame.h"
 #include "platform/Files.h"
 #include "platform/NullPlatform.h"
 #include "support/TestSupport.h"
@@ -13,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace yr::app {
 namespace {
@@ -37,15 +40,14 @@ protected:
                                            "PowerUpDuration:60\n");
     }
 
-    // Plays a game the way a person would, between the ticks the loop delivers, recording it.
-    std::vector<std::string> PlayAndRecord(const std::string& replayFile) {
-        WindowGame game;
-        TestKeyboard& liveKeys = game.keyboard;
-        TestPointer& liveMouse = game.pointer;
-        TReplayWriter writer(replayFile, kSeed);
-        TReplayRecorder recorder(writer);
-        game.runner->AddSink(recorder);
-        TWindowSession session(*game.game);
+    // Plays a game the way a person would, between the ticks the loop delivers, recording it
+    // with `Recording` (see below); gives the trace of the game played and the replay written.
+    template <typename Recording> std::pair<std::vector<std::string>, std::string> PlayAndRecord() {
+        Recording rec;
+        TestKeyboard& liveKeys = rec.Keyboard();
+        TestPointer& liveMouse = rec.Pointer();
+        NullDisplayBackend& display = rec.Display();
+        ITickTarget& session = rec.Target();
         std::vector<std::string> trace;
         for (int t = 1; t <= kTicks; ++t) {
             // Between tick t - 1 and tick t:
@@ -58,7 +60,7 @@ protected:
             }
             if (t == 120) liveKeys.held = {vk::Right};
             if (t % 30 == 29) {
-                const TSprite& ghost = game.form->Ghosts[(t / 30) % 2];
+                const TSprite& ghost = rec.Form().Ghosts[(t / 30) % 2];
                 liveMouse.pos = {ghost.X, ghost.Y};
             }
             if (t % 30 == 0) session.Click();
@@ -66,30 +68,80 @@ protected:
             if (t == 251) session.KeyDown(vk::Return, TShiftState{}); // Enter alone does nothing
             if (t == 185) {
                 // The window is minimised for five ticks of the clock, and clicked meanwhile.
-                game.display.lost = true;
-                game.display.focused = false;
+                display.lost = true;
+                display.focused = false;
                 for (int i = 0; i < 5; ++i) {
                     liveKeys.held = {i % 2 == 0 ? vk::Left : vk::Up};
                     if (i == 2) session.Click();
                     session.Tick();
-                    EXPECT_EQ(session.Ticks(), t - 1);
+                    EXPECT_EQ(rec.Ticks(), t - 1);
                 }
-                game.display.lost = false;
-                game.display.focused = true;
+                display.lost = false;
+                display.focused = true;
             }
             session.Tick();
-            EXPECT_EQ(session.Ticks(), t);
-            trace.push_back(TraceLine(*game.form, session.Ticks()));
+            EXPECT_EQ(rec.Ticks(), t);
+            trace.push_back(TraceLine(rec.Form(), rec.Ticks()));
         }
-        recorder.Finish(session.Ticks(), session.Unapplied());
-        return trace;
+        return {trace, rec.ReplayText()};
     }
+
+    // The desktop: the window's session, with the recorder --record adds, writing game.rep.
+    class DesktopRecording {
+    public:
+        DesktopRecording() {
+            game_.runner->AddSink(recorder_);
+            session_.emplace(*game_.game);
+        }
+        TestKeyboard& Keyboard() { return game_.keyboard; }
+        TestPointer& Pointer() { return game_.pointer; }
+        NullDisplayBackend& Display() { return game_.display; }
+        ITickTarget& Target() { return *session_; }
+        const TForm1& Form() const { return *game_.form; }
+        std::int64_t Ticks() const { return session_->Ticks(); }
+        std::string ReplayText() {
+            recorder_.Finish(session_->Ticks(), session_->Unapplied());
+            return test::Slurp("game.rep");
+        }
+
+    private:
+        WindowGame game_;
+        TReplayWriter writer_{"game.rep", kSeed};
+        TReplayRecorder recorder_{writer_};
+        std::optional<TWindowSession> session_;
+    };
+
+    // The page: its game, which records every tick itself and hands the replay out as text.
+    class PageRecording {
+    public:
+        TestKeyboard& Keyboard() { return keyboard_; }
+        TestPointer& Pointer() { return pointer_; }
+        NullDisplayBackend& Display() { return display_; }
+        ITickTarget& Target() { return game_; }
+        const TForm1& Form() const { return game_.Form(); }
+        std::int64_t Ticks() const { return game_.Ticks(); }
+        std::string ReplayText() { return game_.ReplayText(); }
+
+    private:
+        static TWebGameSetup Setup() {
+            TWebGameSetup setup;
+            setup.DataDir = GetCurrentDir();
+            setup.Seed = kSeed;
+            setup.RecordFile = "page.rep";
+            return setup;
+        }
+        NullDisplayBackend display_;
+        TestKeyboard keyboard_;
+        TestPointer pointer_;
+        CollectingErrorSink errors_;
+        TWebGame game_{TWebDevices{display_, keyboard_, pointer_, nullptr, errors_}, Setup()};
+    };
 
     ScopedLevelDir dir_;
 };
 
 TEST_F(WindowSession, RecordsInputsByTheTickTheGameMetThem) {
-    const std::vector<std::string> trace = PlayAndRecord("game.rep");
+    const std::vector<std::string> trace = PlayAndRecord<DesktopRecording>().first;
     const std::vector<std::string> lines = test::ReadLines(dir_.Path() / "game.rep");
     const auto has = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
     EXPECT_EQ(lines[0], "yulerunner replay 1");
@@ -116,21 +168,34 @@ TEST_F(WindowSession, RecordsInputsByTheTickTheGameMetThem) {
     EXPECT_EQ(trace.back().find("\"shotsLeft\":15,"), std::string::npos);
 }
 
-TEST_F(WindowSession, AReplayPlaysTheSameGameHeadless) {
-    const std::vector<std::string> recorded = PlayAndRecord("game.rep");
-    THeadlessOptions options;
-    options.Ticks = kTicks;
-    options.ReplayFile = "game.rep";
-    options.TraceFile = "replay.jsonl";
-    options.DataDir = dir_.Path().string();
-    ASSERT_EQ(RunHeadless(options, nullptr), 0);
-    const std::vector<std::string> replayed = test::ReadLines(dir_.Path() / "replay.jsonl");
-    ASSERT_EQ(replayed.size(), recorded.size());
-    for (std::size_t i = 0; i < recorded.size(); ++i) ASSERT_EQ(replayed[i], recorded[i]) << "tick " << i + 1;
+TEST_F(WindowSession, WhatTheDesktopOrThePageRecordsPlaysHeadlessToTheSameGame) {
+    const auto [desktopTrace, desktopReplay] = PlayAndRecord<DesktopRecording>();
+    const auto [pageTrace, pageReplay] = PlayAndRecord<PageRecording>();
+    // The same hands on the same game: both write the same replay, byte for byte.
+    EXPECT_EQ(pageReplay, desktopReplay);
+    EXPECT_EQ(pageTrace, desktopTrace);
+    struct Row {
+        const char* recordedBy;
+        const std::string& replay;
+        const std::vector<std::string>& trace;
+    };
+    for (const Row& row : {Row{"desktop", desktopReplay, desktopTrace}, Row{"page", pageReplay, pageTrace}}) {
+        SCOPED_TRACE(row.recordedBy);
+        dir_.WriteText("played.rep", row.replay);
+        THeadlessOptions options;
+        options.Ticks = kTicks;
+        options.ReplayFile = "played.rep";
+        options.TraceFile = "replay.jsonl";
+        options.DataDir = dir_.Path().string();
+        ASSERT_EQ(RunHeadless(options, nullptr), 0);
+        const std::vector<std::string> replayed = test::ReadLines(dir_.Path() / "replay.jsonl");
+        ASSERT_EQ(replayed.size(), row.trace.size());
+        for (std::size_t i = 0; i < row.trace.size(); ++i) ASSERT_EQ(replayed[i], row.trace[i]) << "tick " << i + 1;
+    }
 }
 
 TEST_F(WindowSession, AReplayPlaysTheSameGameInTheWindowAndStopsAtItsEnd) {
-    const std::vector<std::string> recorded = PlayAndRecord("game.rep");
+    const std::vector<std::string> recorded = PlayAndRecord<DesktopRecording>().first;
     const TReplay replay = ReadReplay("game.rep");
     WindowGame game;
     TWindowSession session(*game.game, replay);

@@ -1,6 +1,6 @@
-// The game as the browser drives it, on null services: what it records plays back headless to
-// the very same trace, a replay it plays gives the headless trace, and its clock follows the
-// form's timer.
+// The game as the browser drives it, on null services: a replay it plays gives the headless
+// trace, and its clock follows the form's timer. What it records is played back with what the
+// desktop records, in tests/app/window_session_test.cpp.
 #include "app/Headless.h"
 #include "app/Replay.h"
 #include "app/web/WebGame.h"
@@ -72,42 +72,6 @@ struct WebRig {
         return ReadFile(trace);
     }
 };
-
-TEST(WebGame, WhatItRecordsPlaysBackHeadlessToTheSameTrace) {
-    WebRig rig;
-    auto game = rig.Start(20241224);
-    constexpr int kTicks = 400;
-    int frozenByClicks = 0;
-    for (int tick = 1; tick <= kTicks; ++tick) {
-        // Steer a little, aim at the first ghost and shoot it now and then, leave the page for a
-        // while (keys read as none), and switch the display twice.
-        rig.keyboard.held.clear();
-        if (tick < 60) rig.keyboard.held.insert(vk::Up);
-        else if (tick < 140) rig.keyboard.held.insert(vk::D);
-        else if (tick < 200) rig.keyboard.held.insert(vk::Numpad2);
-        rig.keyboard.active = !(tick >= 100 && tick < 120);
-        const Json state = JsonReader(game->StateLine()).Read();
-        const Json& ghost = state["ghosts"][static_cast<std::size_t>(tick / 100 % 4)];
-        rig.pointer.pos = TPoint{static_cast<std::int32_t>(ghost["x"].Int()), static_cast<std::int32_t>(ghost["y"].Int())};
-        if (tick % 37 == 0) game->Click();
-        if (tick == 250 || tick == 251) game->KeyDown(vk::Return, TShiftState{.Alt = true});
-        game->KeyDown(vk::Return, TShiftState{}); // Enter alone means nothing
-        game->Tick();
-        if (tick % 37 == 0) frozenByClicks += state["shotsLeft"].Int() > JsonReader(game->StateLine()).Read()["shotsLeft"].Int();
-    }
-    ASSERT_GT(frozenByClicks, 0) << "no click hit a ghost, so the clicks were not put to the test";
-    EXPECT_TRUE(rig.errors.messages.empty());
-
-    const std::string replay = game->ReplayText();
-    EXPECT_TRUE(replay.starts_with("yulerunner replay 1\nseed 20241224\n1 keys up\n1 mouse "));
-    EXPECT_TRUE(replay.ends_with("\nend 400\n"));
-    EXPECT_NE(replay.find("\n100 keys\n"), std::string::npos) << "an inactive page holds no keys";
-    EXPECT_NE(replay.find("\n250 altenter\n"), std::string::npos);
-    EXPECT_NE(replay.find("\n251 altenter\n"), std::string::npos);
-    EXPECT_NE(replay.find("\n37 click\n"), std::string::npos);
-
-    EXPECT_EQ(game->Trace(), rig.HeadlessTrace(replay, kTicks));
-}
 
 TEST(WebGame, AReplayItPlaysGivesTheHeadlessTraceAndStopsAtItsEnd) {
     const std::string text = "yulerunner replay 1\nseed 99\n1 keys\n1 mouse 60 52\n"
