@@ -1,4 +1,5 @@
 // Picking the present up: when the player touches it, and what each kind of present does.
+#include "PresentWorld.h"
 #include "platform/Random.h"
 #include "support/TestSupport.h"
 
@@ -15,18 +16,15 @@ namespace {
 
 // A bare level with the player at (300, 200) and one walking ghost far away; the test puts the
 // present where it wants it.
-class Pickup : public testing::Test {
+class Pickup : public test::PresentWorldTest {
 protected:
     void SetUp() override {
-        test::WriteStandardLevel(dir, "maze.bmp\n"); // strips, "3.bmp" among them, and items
-        player.X = 300;
-        player.Y = 200;
+        PresentWorldTest::SetUp();
         player.Speed = 5;
         ghosts.Add(game, "1.bmp", 40, 400, 10);
         present.Picture.SetSize(40, 40);
         present.TicksLeft = 10;
     }
-    [[nodiscard]] TPresentWorld World() { return {game, map, ghosts, player, score, shots, collected}; }
     void PickUp(std::int32_t kind) {
         present.Kind = kind;
         present.X = player.X + 20;
@@ -34,16 +32,6 @@ protected:
         TPresentWorld world = World();
         present.CheckForPickup(world);
     }
-
-    test::ScopedLevelDir dir;
-    TGameContext game{dir.Lookup()};
-    TSprites ghosts;
-    TMap map{game, "no-such-level.map", ghosts};
-    TSprite player;
-    std::int64_t score = 0;
-    std::int32_t shots = 15;
-    std::int32_t collected = 0;
-    TPowerUp present;
 };
 
 TEST_F(Pickup, EachSimpleKindDoesItsOneThing) {

@@ -1,6 +1,7 @@
 // The present: when it is placed and where, how long it is on show, how ghosts carry it
 // (also across the left and right edges), and what happens on levels that leave no room for
 // it or list no kinds.
+#include "PresentWorld.h"
 #include "platform/Random.h"
 #include "support/TestSupport.h"
 
@@ -107,26 +108,13 @@ TEST(PresentTiming, APresentWithoutAPictureOnlyCountsDownAndExpires) {
 }
 
 // The present on its own, on a bare level the test fills in.
-class PresentAlone : public testing::Test {
+class PresentAlone : public test::PresentWorldTest {
 protected:
     void SetUp() override {
-        test::WriteStandardLevel(dir, "maze.bmp\n");
+        PresentWorldTest::SetUp();
         map.Background = test::SolidBitmap(640, 480, test::kGround);
         map.FrameBitmap = map.Background;
-        player.X = 300;
-        player.Y = 200;
     }
-    [[nodiscard]] TPresentWorld World() { return {game, map, ghosts, player, score, shots, collected}; }
-
-    test::ScopedLevelDir dir;
-    TGameContext game{dir.Lookup()};
-    TSprites ghosts;
-    TMap map{game, "no-such-level.map", ghosts};
-    TSprite player;
-    std::int64_t score = 0;
-    std::int32_t shots = 15;
-    std::int32_t collected = 0;
-    TPowerUp present;
 };
 
 TEST_F(PresentAlone, AFreeTickPlacesAPresentWithAChanceOfOneInPowerUpTimer) {
