@@ -52,10 +52,11 @@ void TTextRun::BlendOnto(TSurface& surface, std::int32_t x, std::int32_t y, TCol
         if (row < 0 || row >= surface.Height()) continue;
         const std::int32_t left = std::max(x + span.Left, 0);
         const std::int32_t right = std::min(x + span.Right, surface.Width());
-        if (left >= right) continue;
-        const std::uint8_t* alpha = mask_.Alpha.data() + static_cast<std::size_t>(span.Row) * mask_.W + (left - x);
+        // Indexed from the start of the run's row: a span clipped away entirely needs no test of
+        // its own, and nothing ever points outside the mask.
+        const std::uint8_t* alpha = mask_.Alpha.data() + static_cast<std::size_t>(span.Row) * mask_.W;
         std::uint16_t* pixel = surface.Row(row);
-        for (std::int32_t col = left; col < right; ++col, ++alpha) pixel[col] = Blend565(over, pixel[col], Alpha32(*alpha));
+        for (std::int32_t col = left; col < right; ++col) pixel[col] = Blend565(over, pixel[col], Alpha32(alpha[col - x]));
     }
 }
 
