@@ -1,31 +1,24 @@
 #include "platform/sdl/MessageLoop.h"
 
 #include "platform/Input.h"
+#include "platform/TickScheduler.h"
 #include "platform/sdl/KeyMap.h"
 #include "platform/sdl/Sleep.h"
-#include "platform/sdl/TickScheduler.h"
-
 
 namespace yr::sdl {
 
 int MessageLoop::Run(ITickTarget& game) {
     WakeOnTime();
-    TickScheduler schedule(ScheduleCountsPerSecond());
+    TTickScheduler schedule(ScheduleCountsPerSecond());
     // A tick runs this long before its deadline and its frame waits for the deadline to go on
     // screen. Two milliseconds hold a tick of the busiest level many times over.
     const std::uint64_t ahead = ScheduleCountsPerSecond() * kPrepareAheadMs / 1000;
-    TTickSchedule wanted = game.Schedule();
-    std::uint64_t generation = wanted.Generation;
-    schedule.Restart(ScheduleNow(), wanted.Interval);
+    schedule.Start(game.Schedule(), ScheduleNow());
 
     for (;;) {
-        std::uint64_t now = ScheduleNow();
-        wanted = game.Schedule();
-        if (wanted.Generation != generation) {
-            generation = wanted.Generation;
-            schedule.Restart(now, wanted.Interval);
-        }
-        if (wanted.Running && schedule.Due(now + ahead)) {
+        const std::uint64_t now = ScheduleNow();
+        schedule.Follow(game.Schedule(), now);
+        if (schedule.Due(now + ahead)) {
             const std::uint64_t deadline = schedule.NextDeadline();
             schedule.TickRan(now);
             RunTickShownAt(game, deadline);
@@ -35,7 +28,7 @@ int MessageLoop::Run(ITickTarget& game) {
 
         SDL_Event event{};
         int got = 0;
-        if (wanted.Running) {
+        if (schedule.Running()) {
             got = WaitEventUntil(event, schedule.NextDeadline() - ahead) ? 1 : 0;
         } else {
             got = SDL_WaitEvent(&event);

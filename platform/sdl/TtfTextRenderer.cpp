@@ -1,16 +1,15 @@
 #include "platform/sdl/TtfTextRenderer.h"
 
 #include "platform/Errors.h"
+#include "platform/TextBlend.h"
 #include "platform/sdl/FontLocator.h"
 #include "platform/sdl/SdlHandles.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <list>
 #include <map>
 #include <tuple>
 #include <unordered_map>
-#include <vector>
 
 namespace yr::sdl {
 namespace {
@@ -20,22 +19,6 @@ constexpr unsigned kDotsPerInch = 96;
 // The HUD redraws a handful of short texts every tick, most of them unchanged; a small cache
 // of rendered runs makes those free. Changing numbers pass through and age out.
 constexpr std::size_t kRunCacheSize = 64;
-
-// Where a run of pixels in one row of a rendered text has ink.
-struct TSpan {
-    std::int32_t Row = 0;
-    std::int32_t Left = 0;
-    std::int32_t Right = 0; // outside
-};
-
-// Coverage of a rendered text run: one byte a pixel, 255 where the glyph is solid, and the
-// spans that hold any ink, so drawing skips the empty space between and around the glyphs.
-struct TCoverage {
-    std::int32_t W = 0;
-    std::int32_t H = 0;
-    std::vector<std::uint8_t> Alpha;
-    std::vector<TSpan> Spans;
-};
 
 using TFontKey = std::tuple<std::string, std::int32_t, std::int32_t>; // path, face index, points
 using TRunKey = std::tuple<TFontKey, std::string>;
@@ -89,21 +72,6 @@ std::string AsUtf8(std::string_view text) {
     return out;
 }
 
-// An RGB565 pixel spread out as 0000 0GGG GGG0 0000 RRRR R000 00BB BBBB... so that each channel
-// has headroom for a multiply by a 5-bit alpha; blending then treats all three at once.
-constexpr std::uint32_t kSpreadMask = 0x07E0F81F;
-constexpr std::uint32_t Spread(std::uint16_t p) { return (p | (std::uint32_t{p} << 16)) & kSpreadMask; }
-constexpr std::uint16_t Gather(std::uint32_t x) { return static_cast<std::uint16_t>((x & 0xFFFF) | (x >> 16)); }
-
-// Coverage 0..255 as 0..32, so that full coverage gives exactly the font colour.
-constexpr std::uint32_t Alpha32(std::uint32_t a) { return (a + (a >> 7) + 4) >> 3; }
-
-// `over` across `under` by alpha32 / 32, in the surface's own 16 bits.
-constexpr std::uint16_t Blend565(std::uint32_t over, std::uint16_t under, std::uint32_t alpha32) {
-    const std::uint32_t u = Spread(under);
-    return Gather((u + (((over - u) * alpha32) >> 5)) & kSpreadMask);
-}
-
 } // namespace
 
 struct TtfTextRenderer::Impl {
@@ -137,29 +105,29 @@ struct TtfTextRenderer::Impl {
         return *fonts.emplace(key, std::move(font)).first->second;
     }
 
-    const TCoverage& Run(const TFontKey& fontKey, const std::string& family, const std::string& utf8) {
+    const TTextRun& Run(const TFontKey& fontKey, const std::string& family, const std::string& utf8) {
         TRunKey key{fontKey, utf8};
         if (const auto it = runs.find(key); it != runs.end()) {
             runOrder.splice(runOrder.begin(), runOrder, it->second.second);
             return it->second.first;
         }
-        TCoverage coverage = Render(Open(fontKey, family), utf8);
+        TTextRun run = Render(Open(fontKey, family), utf8);
         if (runs.size() >= kRunCacheSize) {
             runs.erase(runOrder.back());
             runOrder.pop_back();
         }
         runOrder.push_front(key);
-        return runs.emplace(std::move(key), std::make_pair(std::move(coverage), runOrder.begin())).first->second.first;
+        return runs.emplace(std::move(key), std::make_pair(std::move(run), runOrder.begin())).first->second.first;
     }
 
-    static TCoverage Render(TTF_Font& font, const std::string& utf8) {
+    static TTextRun Render(TTF_Font& font, const std::string& utf8) {
         // White at full opacity: the surface's alpha is then the glyph coverage alone, and the
         // colour is applied while blending, so one run serves every colour.
         const SurfacePtr rendered{TTF_RenderUTF8_Blended(&font, utf8.c_str(), SDL_Color{255, 255, 255, 255})};
         if (!rendered) throw EPlatformError(std::string("cannot draw text: ") + TTF_GetError());
         const SDL_PixelFormat& format = *rendered->format;
         if (format.BytesPerPixel != 4 || format.Amask == 0) throw EPlatformError("cannot draw text: no alpha channel");
-        TCoverage coverage{rendered->w, rendered->h, {}, {}};
+        TAlphaMask coverage{rendered->w, rendered->h, {}};
         coverage.Alpha.resize(static_cast<std::size_t>(coverage.W) * static_cast<std::size_t>(coverage.H));
         for (std::int32_t row = 0; row < coverage.H; ++row) {
             const auto* src = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(rendered->pixels) +
@@ -168,25 +136,15 @@ struct TtfTextRenderer::Impl {
             for (std::int32_t col = 0; col < coverage.W; ++col) {
                 dst[col] = static_cast<std::uint8_t>((src[col] & format.Amask) >> format.Ashift);
             }
-            for (std::int32_t col = 0; col < coverage.W;) {
-                if (dst[col] == 0) {
-                    ++col;
-                    continue;
-                }
-                TSpan span{row, col, col};
-                while (col < coverage.W && dst[col] != 0) ++col;
-                span.Right = col;
-                coverage.Spans.push_back(span);
-            }
         }
-        return coverage;
+        return TTextRun(std::move(coverage));
     }
 
     FontconfigSession fontconfig;
     std::map<std::string, TFontFile> families;
     std::map<TFontKey, FontPtr> fonts;
     std::list<TRunKey> runOrder; // most recently used first
-    std::unordered_map<TRunKey, std::pair<TCoverage, std::list<TRunKey>::iterator>, TRunKeyHash> runs;
+    std::unordered_map<TRunKey, std::pair<TTextRun, std::list<TRunKey>::iterator>, TRunKeyHash> runs;
 };
 
 TtfTextRenderer::TtfTextRenderer(const std::string& family) : impl_(std::make_unique<Impl>()) {
@@ -204,19 +162,7 @@ void TtfTextRenderer::TextOut(TSurface& surface, std::int32_t x, std::int32_t y,
                               const TFont& font) {
     if (text.empty() || font.Size <= 0) return;
     const TFontFile& file = impl_->Resolve(font.Name);
-    const TCoverage& run = impl_->Run(TFontKey{file.Path, file.Index, font.Size}, font.Name, AsUtf8(text));
-
-    // Clip each span of ink to the surface; only ink pixels are read or written.
-    const std::uint32_t over = Spread(ToRgb565(font.Color));
-    for (const TSpan& span : run.Spans) {
-        const std::int32_t row = y + span.Row;
-        if (row < 0 || row >= surface.Height()) continue;
-        const std::int32_t left = std::max(x + span.Left, 0);
-        const std::int32_t right = std::min(x + span.Right, surface.Width());
-        const std::uint8_t* alpha = run.Alpha.data() + static_cast<std::size_t>(span.Row) * run.W + (left - x);
-        std::uint16_t* pixel = surface.Row(row);
-        for (std::int32_t col = left; col < right; ++col, ++alpha) pixel[col] = Blend565(over, pixel[col], Alpha32(*alpha));
-    }
+    impl_->Run(TFontKey{file.Path, file.Index, font.Size}, font.Name, AsUtf8(text)).BlendOnto(surface, x, y, font.Color);
 }
 
 } // namespace yr::sdl

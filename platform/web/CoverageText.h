@@ -1,10 +1,11 @@
 #pragma once
 // Text drawn from coverage masks. A rasterizer (in the browser, the page's canvas) turns a run of
-// text into one byte of coverage a pixel; the renderer keeps the masks of the runs it drew last
-// and blends them onto the 16-bit surface in the font's colour. The HUD writes the same few texts
-// every tick, so after the first frame nearly every run comes from the cache and the page is
-// asked for nothing.
+// text into one byte of coverage a pixel; the renderer keeps the runs it drew last and blends
+// them onto the 16-bit surface in the font's colour (TextBlend.h). The HUD writes the same few
+// texts every tick, so after the first frame nearly every run comes from the cache and the page
+// is asked for nothing.
 #include "platform/Surface.h"
+#include "platform/TextBlend.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,20 +13,11 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <vector>
 
 namespace yr::web {
 
 // Point sizes are taken at 96 pixels per inch, the desktop convention the HUD was laid out for.
 [[nodiscard]] constexpr double PixelsForPoints(std::int32_t points) { return points * 96.0 / 72.0; }
-
-// A run of text as coverage: W x H bytes, row by row, 255 where the glyphs are solid. The run's
-// top-left corner is where TextOut puts the text.
-struct TAlphaMask {
-    std::int32_t W = 0;
-    std::int32_t H = 0;
-    std::vector<std::uint8_t> Alpha;
-};
 
 class IGlyphRasterizer {
 public:
@@ -45,19 +37,12 @@ public:
     [[nodiscard]] std::size_t CachedRuns() const { return runs_.size(); }
 
 private:
-    // Where a row of a run has ink, so blending skips the empty space around the glyphs.
-    struct TSpan {
-        std::int32_t Row = 0;
-        std::int32_t Left = 0;
-        std::int32_t Right = 0; // outside
-    };
     struct TRun {
-        TAlphaMask Mask;
-        std::vector<TSpan> Spans;
+        TTextRun Text;
         std::list<std::string>::iterator Age;
     };
 
-    const TRun& Run(const TFont& font, std::string_view text);
+    const TTextRun& Run(const TFont& font, std::string_view text);
 
     IGlyphRasterizer& rasterizer_;
     std::size_t cacheSize_;

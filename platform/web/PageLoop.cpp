@@ -1,42 +1,42 @@
 #include "platform/web/PageLoop.h"
 
+#include <cmath>
+
 namespace yr::web {
+namespace {
+
+// The page's clock gives milliseconds with a fraction; the schedule counts whole nanoseconds,
+// finer than any browser lets the page read its clock (5 us at best), so the rounding is never
+// seen.
+constexpr std::uint64_t kCountsPerSecond = 1'000'000'000;
+constexpr double kCountsPerMs = static_cast<double>(kCountsPerSecond / 1000);
+
+std::uint64_t Counts(double ms) { return ms > 0 ? static_cast<std::uint64_t>(std::llround(ms * kCountsPerMs)) : 0; }
+
+} // namespace
 
 // The game's runner catches and shows whatever a tick or a handler raises, as on the desktop,
 // so the loop only keeps time.
 
+TPageLoop::TPageLoop() : schedule_(kCountsPerSecond) {}
+
 void TPageLoop::SetTarget(ITickTarget* target, double now) {
     target_ = target;
-    if (target_ == nullptr) return;
-    generation_ = target_->Schedule().Generation;
-    Restart(now);
+    if (target_ != nullptr) schedule_.Start(target_->Schedule(), Counts(now));
 }
 
-void TPageLoop::Restart(double now) {
-    const std::uint32_t interval = target_->Schedule().Interval;
-    interval_ = interval > 0 ? static_cast<double>(interval) : 1.0;
-    next_ = now + interval_;
-}
-
-void TPageLoop::FollowSchedule(double now) {
-    const TTickSchedule schedule = target_->Schedule();
-    if (schedule.Generation == generation_) return;
-    // The interval changed, or the timer was switched: a new period starts now.
-    generation_ = schedule.Generation;
-    Restart(now);
-}
+double TPageLoop::NextDeadline() const { return static_cast<double>(schedule_.NextDeadline()) / kCountsPerMs; }
 
 bool TPageLoop::Frame(double now) {
     if (target_ == nullptr) return false;
-    FollowSchedule(now);
-    const TTickSchedule schedule = target_->Schedule();
-    if (!schedule.Running || schedule.Interval == 0 || now < next_) return false;
-    next_ += interval_;
-    if (next_ <= now) next_ = now + interval_;
+    const std::uint64_t counts = Counts(now);
+    schedule_.Follow(target_->Schedule(), counts);
+    if (!schedule_.Due(counts)) return false;
+    schedule_.TickRan(counts);
     target_->Tick();
     // A tick that changes the schedule (the first one sets the frame clock going) starts the new
     // period from itself, not from the next frame.
-    if (target_ != nullptr) FollowSchedule(now);
+    if (target_ != nullptr) schedule_.Follow(target_->Schedule(), counts);
     return true;
 }
 

@@ -1,4 +1,5 @@
-// TrueType text on the 16-bit surface, with no window and no display.
+// TrueType text on the 16-bit surface, with no window and no display. The blend itself, and its
+// clipping at the surface's edges, is the platform's (tests/platform/text_blend_test.cpp).
 #include "platform/Errors.h"
 #include "platform/Surface.h"
 #include "platform/sdl/FontLocator.h"
@@ -136,22 +137,6 @@ TEST_F(TtfText, SizeIsInPointsAt96Dpi) {
     // A capital H is about 0.72 em: 9 pt = 12 px em, 36 pt = 48 px em.
     EXPECT_NEAR(smallHeight, 9, 2);
     EXPECT_NEAR(largeHeight, 35, 3);
-}
-
-TEST_F(TtfText, ClipsAtEveryEdgeOfTheSurface) {
-    struct Case {
-        int X, Y;
-        bool Visible;
-    };
-    const Case cases[] = {
-        {-20, 100, true}, {600, 100, true}, {100, -10, true}, {100, 465, true},
-        {-2000, 0, false}, {640, 0, false}, {0, 480, false}, {0, -200, false},
-    };
-    for (const Case& c : cases) {
-        TSurface canvas = Blank();
-        renderer_->TextOut(canvas, c.X, c.Y, "Shots Left: 15", Font(kRed));
-        EXPECT_EQ(!InkOf(Blank(), canvas).Changed.empty(), c.Visible) << c.X << "," << c.Y;
-    }
 }
 
 TEST_F(TtfText, EmptyTextAndBytesOutsideUtf8AreHarmless) {

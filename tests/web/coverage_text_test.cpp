@@ -1,6 +1,8 @@
-// Text from coverage masks: blended in the font's colour, clipped to the surface, and each run
-// asked of the rasterizer once while it stays among the recent ones.
+// Text from coverage masks: each run asked of the rasterizer once while it stays among the
+// recent ones, and blended (TextBlend.h, tested with the platform) where and in the colour the
+// game asks for.
 #include "platform/Errors.h"
+#include "platform/TextBlend.h"
 #include "platform/web/CoverageText.h"
 
 #include <gtest/gtest.h>
@@ -18,10 +20,10 @@ public:
     TAlphaMask Render(std::string_view family, double pixelSize, std::string_view text) override {
         calls.push_back(Call{std::string(family), pixelSize, std::string(text)});
         if (brokenSize) return TAlphaMask{4, 4, std::vector<std::uint8_t>(3)};
+        constexpr std::uint8_t kCell[] = {255, 128, 0};
         TAlphaMask mask{static_cast<std::int32_t>(text.size()) * 3, 2, {}};
-        for (std::int32_t row = 0; row < mask.H; ++row)
-            for (std::size_t c = 0; c < text.size(); ++c)
-                mask.Alpha.insert(mask.Alpha.end(), {255, 128, 0});
+        mask.Alpha.resize(text.size() * 3 * 2);
+        for (std::size_t i = 0; i < mask.Alpha.size(); ++i) mask.Alpha[i] = kCell[i % 3];
         return mask;
     }
     struct Call {
@@ -36,50 +38,22 @@ public:
 constexpr TColor24 kGrey{100, 100, 100};
 const TFont kRed{"Ariel", 18, TColor24{255, 0, 0}};
 
-TEST(WebCoverageText, SolidCoverageGivesTheFontsColourAndNoneLeavesTheSurface) {
-    FakeRasterizer raster;
-    CoverageTextRenderer text(raster);
-    TSurface surface(nullptr, 8, 4);
-    surface.Clear(kGrey);
-    text.TextOut(surface, 1, 1, "a", kRed);
-
-    EXPECT_EQ(surface.Row(1)[1], ToRgb565(kRed.Color));
-    EXPECT_EQ(surface.Row(2)[1], ToRgb565(kRed.Color));
-    const TColor24 half = surface.Pixel(2, 1);
-    EXPECT_GT(half.R, kGrey.R);
-    EXPECT_LT(half.R, 255);
-    EXPECT_LT(half.G, kGrey.G);
-    EXPECT_EQ(surface.Row(1)[3], ToRgb565(kGrey)); // the empty column
-    EXPECT_EQ(surface.Row(0)[1], ToRgb565(kGrey)); // above the run
-    EXPECT_EQ(surface.Row(3)[1], ToRgb565(kGrey)); // below it
-}
-
-TEST(WebCoverageText, RunsHangingOverAnyEdgeAreClipped) {
+TEST(WebCoverageText, DrawsTheRasterizersRunAtThePointInTheFontsColour) {
     struct Place {
         std::int32_t X;
         std::int32_t Y;
     };
-    const Place places[] = {{-2, 0}, {6, 0}, {0, -1}, {0, 3}, {-100, -100}, {100, 100}};
-    for (const Place& p : places) {
+    for (const Place& p : {Place{1, 1}, Place{-2, 3}, Place{5, 0}}) {
         FakeRasterizer raster;
         CoverageTextRenderer text(raster);
-        TSurface surface(nullptr, 8, 4);
-        surface.Clear(kGrey);
-        text.TextOut(surface, p.X, p.Y, "ab", kRed);
-        for (std::int32_t y = 0; y < 4; ++y) {
-            for (std::int32_t x = 0; x < 8; ++x) {
-                // Inside the run's box the solid columns are at run offsets 0 and 3.
-                const std::int32_t col = x - p.X;
-                const std::int32_t row = y - p.Y;
-                const bool solid = row >= 0 && row < 2 && (col == 0 || col == 3);
-                const bool half = row >= 0 && row < 2 && (col == 1 || col == 4);
-                if (solid) {
-                    EXPECT_EQ(surface.Row(y)[x], ToRgb565(kRed.Color)) << p.X << "," << p.Y << " at " << x;
-                } else if (!half) {
-                    EXPECT_EQ(surface.Row(y)[x], ToRgb565(kGrey)) << p.X << "," << p.Y << " at " << x << "," << y;
-                }
-            }
-        }
+        TSurface blank(nullptr, 8, 4);
+        blank.Clear(kGrey);
+        TSurface drawn = blank;
+        TSurface expected = blank;
+        text.TextOut(drawn, p.X, p.Y, "ab", kRed);
+        TTextRun(raster.Render("", 0, "ab")).BlendOnto(expected, p.X, p.Y, kRed.Color);
+        EXPECT_EQ(drawn.Pixels(), expected.Pixels()) << p.X << "," << p.Y;
+        EXPECT_NE(drawn.Pixels(), blank.Pixels()) << p.X << "," << p.Y << ": nothing was drawn";
     }
 }
 

@@ -1,6 +1,7 @@
 // The loop on the page's animation frames: the form's timer keeps its schedule at whatever rate
-// the display runs, never two ticks in one frame, and no burst after a hidden page. (Errors are
-// the game's runner's to show; the loop only keeps time.)
+// the display runs, never two ticks in one frame, on the page's fractional milliseconds. When a
+// tick is due is the platform's rule (tests/platform/tick_scheduler_test.cpp); here, how the page
+// follows it. (Errors are the game's runner's to show; the loop only keeps time.)
 #include "platform/Input.h"
 #include "platform/Timer.h"
 #include "platform/web/PageLoop.h"
@@ -102,28 +103,19 @@ TEST(WebPageLoop, ASlowDisplayGetsOneTickAFrameAndNoCatchingUp) {
     EXPECT_EQ(ticked, 90); // every frame, none doubled
 }
 
-TEST(WebPageLoop, AHiddenPageResumesWithOneTickNotABurst) {
+TEST(WebPageLoop, FractionsOfAMillisecondOnThePagesClockCount) {
     Rig rig;
-    rig.Run(1000.0 / 60, 1000);
-    const std::size_t before = rig.form.ticks.size();
-    rig.now += 5000; // no animation frames while the page was hidden
+    rig.now = 1000.25;
+    rig.loop.SetTarget(&rig.form, rig.now);
+    EXPECT_DOUBLE_EQ(rig.loop.NextDeadline(), 1001.25);
+    EXPECT_FALSE(rig.loop.Frame(1001.2499));
+    rig.now = 1001.25;
     EXPECT_TRUE(rig.loop.Frame(rig.now));
-    EXPECT_FALSE(rig.loop.Frame(rig.now + 16));
-    EXPECT_EQ(rig.form.ticks.size(), before + 1);
-}
-
-TEST(WebPageLoop, ADisabledTimerRunsNothingAndStartsAFreshPeriodWhenEnabled) {
-    Rig rig;
-    rig.Run(1000.0 / 60, 500);
-    rig.form.timer.SetEnabled(false);
-    const std::size_t before = rig.form.ticks.size();
-    rig.Run(1000.0 / 60, 500);
-    EXPECT_EQ(rig.form.ticks.size(), before);
-    rig.form.timer.SetEnabled(true);
-    const double enabledAt = rig.now;
-    rig.Run(1000.0 / 60, 100);
-    ASSERT_GT(rig.form.ticks.size(), before);
-    EXPECT_GE(rig.form.ticks[before], enabledAt + 1000.0 / 60 + 25); // noticed on the next frame, then one interval
+    // The frame clock's period starts from that tick, to the fraction.
+    EXPECT_DOUBLE_EQ(rig.loop.NextDeadline(), 1026.25);
+    EXPECT_FALSE(rig.loop.Frame(1026.2499));
+    EXPECT_TRUE(rig.loop.Frame(1026.25));
+    EXPECT_DOUBLE_EQ(rig.loop.NextDeadline(), 1051.25);
 }
 
 TEST(WebPageLoop, KeysAndClicksReachTheTargetAndNothingWithoutOne) {

@@ -1,14 +1,18 @@
-#include "platform/sdl/TickScheduler.h"
+#include "platform/TickScheduler.h"
 
 #include <algorithm>
 
-namespace yr::sdl {
+namespace yr {
 
-TickScheduler::TickScheduler(std::uint64_t countsPerSecond)
+TTickScheduler::TTickScheduler(std::uint64_t countsPerSecond)
     : countsPerSecond_(std::max<std::uint64_t>(countsPerSecond, 1000)) {}
 
-void TickScheduler::Restart(std::uint64_t now, std::uint32_t intervalMs) {
-    const std::uint64_t ms = std::max<std::uint32_t>(intervalMs, 1);
+void TTickScheduler::Start(const TTickSchedule& wanted, std::uint64_t now) {
+    generation_ = wanted.Generation;
+    running_ = Runs(wanted);
+    // With no interval nothing runs; the period is still never empty, so a deadline is always
+    // ahead of the moment it was set.
+    const std::uint64_t ms = std::max<std::uint32_t>(wanted.Interval, 1);
     // Split before multiplying, so a fast counter cannot overflow the product.
     const std::uint64_t perMsWhole = countsPerSecond_ / 1000;
     const std::uint64_t perMsThousandths = countsPerSecond_ % 1000;
@@ -19,7 +23,7 @@ void TickScheduler::Restart(std::uint64_t now, std::uint32_t intervalMs) {
     Advance();
 }
 
-void TickScheduler::TickRan(std::uint64_t now) {
+void TTickScheduler::TickRan(std::uint64_t now) {
     Advance();
     if (next_ <= now) {
         next_ = now;
@@ -28,7 +32,7 @@ void TickScheduler::TickRan(std::uint64_t now) {
     }
 }
 
-void TickScheduler::Advance() {
+void TTickScheduler::Advance() {
     next_ += whole_;
     carried_ += fraction_;
     if (carried_ >= 1000) {
@@ -37,4 +41,4 @@ void TickScheduler::Advance() {
     }
 }
 
-} // namespace yr::sdl
+} // namespace yr
