@@ -174,8 +174,9 @@ row(f"CPU, 640x480 window under Xvfb, {seconds} s at 40 ticks/s ({rounds} runs)"
     f"bare SDL2 {100 * bare['cpu_share']:.2f}%", f"{cpu_ratio:.2f}x", "<= 1.5x", cpu_ratio <= 1.5)
 row(f"start-up to first frame, each on its clock's first tick (median of {launches})", f"{game_start:.0f} ms",
     f"bare SDL2 {bare_start:.0f} ms", f"{game_start / bare_start:.2f}x", "<= 1.5x", game_start / bare_start <= 1.5)
-rows.append((f"start-up to first frame, the bare program's shown at once (median of {launches})", f"{game_start:.0f} ms",
-             f"bare SDL2 {at_once_start:.0f} ms", f"{game_start / at_once_start:.2f}x", "-", "-"))
+rows.append((f"start-up to first frame, the bare program's shown at once (median of {launches})",
+             f"{game_start:.0f} ms", f"bare SDL2 {at_once_start:.0f} ms", f"{game_start / at_once_start:.2f}x",
+             "-", "-"))
 row(f"resident memory after {seconds} s", f"{game['rss_mb']:.1f} MiB", f"bare SDL2 {bare['rss_mb']:.1f} MiB",
     f"{game['rss_mb'] / bare['rss_mb']:.2f}x", "<= 1.5x", game["rss_mb"] / bare["rss_mb"] <= 1.5)
 lo, hi = game["p99_range"]

@@ -118,7 +118,8 @@ bool SdlDisplay::RestoreRenderer() {
 bool SdlDisplay::RestoreTexture() {
     if (texture_) return true;
     texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                     textureW_ > 0 ? textureW_ : kScreenWidth, textureH_ > 0 ? textureH_ : kScreenHeight));
+                                     textureW_ > 0 ? textureW_ : kScreenWidth,
+                                     textureH_ > 0 ? textureH_ : kScreenHeight));
     if (!texture_) return false;
     // Sharp pixels at any scale.
     SDL_SetTextureScaleMode(texture_.get(), SDL_ScaleModeNearest);

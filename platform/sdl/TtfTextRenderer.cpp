@@ -147,7 +147,8 @@ struct TtfTextRenderer::Impl {
         if (wasOpen) {
             font = fonts.at(key).get();
         } else {
-            opened.reset(TTF_OpenFontIndexDPI(file->Path.c_str(), kProbePoints, file->Index, kDotsPerInch, kDotsPerInch));
+            opened.reset(
+                TTF_OpenFontIndexDPI(file->Path.c_str(), kProbePoints, file->Index, kDotsPerInch, kDotsPerInch));
             font = opened.get();
         }
         if (font == nullptr) return std::nullopt;
