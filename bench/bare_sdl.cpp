@@ -6,13 +6,21 @@
 // interval late). Two different frames, made once, take turns, so every frame is uploaded
 // anew but making it costs nothing.
 //
-//   bare_sdl [SECONDS]      runs until closed, or for SECONDS; YR_FRAME_LOG as in the game
+// Its first frame comes on the first tick of its 25 ms clock, one interval after it is ready,
+// as the game's first frame comes with the game's first tick (which its rules put 1 + 25 ms
+// after its loop starts); a start-up time measured to the first frame then counts the same
+// thing in both. --first-frame-at-once shows a frame before the first interval instead, the
+// soonest any program could show one.
+//
+//   bare_sdl [SECONDS] [--first-frame-at-once]
+//                           runs until closed, or for SECONDS; YR_FRAME_LOG as in the game
 #include <SDL.h>
 
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -55,7 +63,12 @@ int Fail(const char* what) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const double seconds = argc > 1 ? std::atof(argv[1]) : 0.0;
+    double seconds = 0.0;
+    bool firstFrameAtOnce = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--first-frame-at-once") == 0) firstFrameAtOnce = true;
+        else seconds = std::atof(argv[i]);
+    }
     std::unique_ptr<std::FILE, TFileClose> log;
     if (const char* path = std::getenv("YR_FRAME_LOG"); path != nullptr && *path != '\0') {
         log.reset(std::fopen(path, "w"));
@@ -82,8 +95,15 @@ int main(int argc, char** argv) {
                 frames[f][static_cast<std::size_t>(y) * kWidth + x] =
                     ((static_cast<Uint32>(x) + 64 * f) & 0xFF) << 16 | (static_cast<Uint32>(y) & 0xFF) << 8 | (f * 200);
     const Uint64 start = SDL_GetTicks64();
-    Uint64 next = start;
+    Uint64 next = firstFrameAtOnce ? start : start + kIntervalMs;
     for (Uint32 n = 0;; ++n) {
+        for (;;) {
+            const Uint64 now = SDL_GetTicks64();
+            if (seconds > 0 && static_cast<double>(now - start) >= seconds * 1000.0) return 0;
+            if (now >= next) break;
+            SDL_Event event;
+            if (SDL_WaitEventTimeout(&event, static_cast<int>(next - now)) != 0 && event.type == SDL_QUIT) return 0;
+        }
         const std::vector<Uint32>& frame = frames[n % 2];
         SDL_UpdateTexture(texture.get(), nullptr, frame.data(), kWidth * 4);
         SDL_RenderClear(renderer.get());
@@ -97,12 +117,5 @@ int main(int argc, char** argv) {
 
         next += kIntervalMs;
         if (const Uint64 now = SDL_GetTicks64(); next <= now) next = now + kIntervalMs;
-        for (;;) {
-            const Uint64 now = SDL_GetTicks64();
-            if (seconds > 0 && static_cast<double>(now - start) >= seconds * 1000.0) return 0;
-            if (now >= next) break;
-            SDL_Event event;
-            if (SDL_WaitEventTimeout(&event, static_cast<int>(next - now)) != 0 && event.type == SDL_QUIT) return 0;
-        }
     }
 }

@@ -10,10 +10,12 @@
 # window with no input for 60 s (seed 1, which no ghost catches in that time, so it keeps
 # playing), and bench/bare_sdl presenting a frame every 25 ms. CPU is the time the process
 # spent on a CPU (/proc/PID/schedstat) over the 60 s after its first second; memory is VmRSS at
-# the end of them; start-up is from launch to the first frame on screen (median of 5 launches);
-# pacing comes from YR_FRAME_LOG. The 60 s runs are done three times, taking turns; the table
-# shows the median run and the range. Other work on the machine delays frames, so the script
-# prints the load average before and after the runs.
+# the end of them; start-up is from launch to the first frame on screen (median of 11 launches,
+# taking turns), where both programs show their first frame on the first tick of their 25 ms
+# clock; a third kind of launch, the bare program showing a frame at once, gives the soonest any
+# program could show one, for comparison. Pacing comes from YR_FRAME_LOG. The 60 s runs are done
+# three times, taking turns; the table shows the median run and the range. Other work on the
+# machine delays frames, so the script prints the load average before and after the runs.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 write=0
@@ -21,7 +23,7 @@ if [[ "${1:-}" == "--write" ]]; then write=1; fi
 build="${YR_BENCH_BUILD:-$here/build-bench}"
 out="$build/bench-results"
 seconds=60
-launches=5
+launches=11
 rounds=3
 
 bash "$here/tools/install-deps.sh" bench
@@ -50,6 +52,7 @@ for _ in $(seq 50); do [[ -e "/tmp/.X11-unix/X${display#:}" ]] && break; sleep 0
 game_dir="$build/app"
 game=("$game_dir/yulerunner" --window --seed 1)
 bare=("$build/bench/bare_sdl")
+bare_at_once=("$build/bench/bare_sdl" --first-frame-at-once)
 
 now_us() { date +%s%6N; }
 cpu_ns() { cut -d' ' -f1 "/proc/$1/schedstat"; }
@@ -70,8 +73,12 @@ stop() { kill -TERM "$1" 2>/dev/null || true; wait "$1" 2>/dev/null || true; }
 
 # Start-up: launch to first frame, a few times each, taking turns.
 for i in $(seq "$launches"); do
-  for who in bare game; do
-    if [[ $who == bare ]]; then cmd=("${bare[@]}"); else cmd=("${game[@]}"); fi
+  for who in bare game bare_at_once; do
+    case $who in
+      bare) cmd=("${bare[@]}") ;;
+      game) cmd=("${game[@]}") ;;
+      bare_at_once) cmd=("${bare_at_once[@]}") ;;
+    esac
     start_logged "$out/$who-start-$i.frames" "${cmd[@]}"
     echo "$LAUNCH" >"$out/$who-start-$i.launch"
     stop "$PID"
@@ -144,7 +151,7 @@ def run(who):
     return summary
 
 bare, game = run("bare"), run("game")
-bare_start, game_start = startup_ms("bare"), startup_ms("game")
+bare_start, game_start, at_once_start = startup_ms("bare"), startup_ms("game"), startup_ms("bare_at_once")
 memcpy = ns("BM_FrameMemcpy")
 rows = []
 def row(what, measured, baseline, ratio, goal, met):
@@ -167,10 +174,13 @@ lo, hi = game["cpu_share_range"]
 row(f"CPU, 640x480 window under Xvfb, {seconds} s at 40 ticks/s ({rounds} runs)",
     f"{100 * game['cpu_share']:.2f}% of a core ({100 * lo:.2f}-{100 * hi:.2f})",
     f"bare SDL2 {100 * bare['cpu_share']:.2f}%", f"{cpu_ratio:.2f}x", "<= 1.5x", cpu_ratio <= 1.5)
-row(f"start-up to first frame (median of {launches})", f"{game_start:.0f} ms", f"bare SDL2 {bare_start:.0f} ms",
-    f"{game_start / bare_start:.2f}x", "<= 1.5x", game_start / bare_start <= 1.5)
+row(f"start-up to first frame, each on its clock's first tick (median of {launches})", f"{game_start:.0f} ms",
+    f"bare SDL2 {bare_start:.0f} ms", f"{game_start / bare_start:.2f}x", "<= 1.5x", game_start / bare_start <= 1.5)
+rows.append((f"start-up to first frame, the bare program's shown at once (median of {launches})",
+             f"{game_start:.0f} ms", f"bare SDL2 {at_once_start:.0f} ms", f"{game_start / at_once_start:.2f}x",
+             "-", "-"))
 row(f"resident memory after {seconds} s", f"{game['rss_mb']:.1f} MiB", f"bare SDL2 {bare['rss_mb']:.1f} MiB",
-    f"{game['rss_mb'] / bare['rss_mb']:.2f}x", "<= 2x", game["rss_mb"] / bare["rss_mb"] <= 2)
+    f"{game['rss_mb'] / bare['rss_mb']:.2f}x", "<= 1.5x", game["rss_mb"] / bare["rss_mb"] <= 1.5)
 lo, hi = game["p99_range"]
 blo, bhi = bare["p99_range"]
 row(f"frame pacing over {seconds} s ({rounds} runs)",

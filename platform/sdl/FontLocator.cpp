@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <string_view>
+#include <system_error>
 
 namespace yr::sdl {
 namespace {
@@ -13,13 +16,24 @@ namespace {
 std::mutex sessionLock;
 int sessionHolders = 0;
 
-constexpr const char* kMetricCompatibleSans = "Liberation Sans";
+constexpr const char* kMetricCompatibleSans = kPackagedSansFamily;
+// The family the game's text asks for; no font carries it, so LocateFont always went on to
+// Liberation Sans for it.
+constexpr const char* kGameFamily = "Ariel";
 constexpr const char* kGenericSans = "sans-serif";
 
 bool SameFamily(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
            });
+}
+
+bool FontconfigRedirected() {
+    for (const char* variable : {"FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT"}) {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && *value != '\0') return true;
+    }
+    return false;
 }
 
 // fontconfig always answers with its best guess; `exactFamily` says whether only a font that
@@ -68,6 +82,19 @@ FontconfigSession::FontconfigSession() {
 FontconfigSession::~FontconfigSession() {
     const std::lock_guard lock(sessionLock);
     if (--sessionHolders == 0) FcFini();
+}
+
+bool FontconfigLoaded() {
+    const std::lock_guard lock(sessionLock);
+    return sessionHolders > 0;
+}
+
+std::optional<TFontFile> PackagedFont(const std::string& family, const std::string& file) {
+    if (!SameFamily(family, kPackagedSansFamily) && !SameFamily(family, kGameFamily)) return std::nullopt;
+    if (FontconfigRedirected()) return std::nullopt;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
+    return TFontFile{file, 0, kPackagedSansFamily};
 }
 
 std::optional<TFontFile> FindFamily(const std::string& family) { return Match(family, true); }

@@ -13,17 +13,24 @@ namespace yr::sdl {
 class FrameLog {
 public:
     static void FrameShown() {
-        static const std::unique_ptr<std::FILE, Closer> file = Open();
-        if (!file) return;
+        std::FILE* file = File();
+        if (file == nullptr) return;
         const auto now = std::chrono::duration_cast<std::chrono::microseconds>(
             std::chrono::system_clock::now().time_since_epoch());
-        std::fprintf(file.get(), "%lld\n", static_cast<long long>(now.count()));
+        std::fprintf(file, "%lld\n", static_cast<long long>(now.count()));
     }
+    // Opens the log ahead of the first frame, so the first time written is not late by the
+    // opening of a file.
+    static void Prepare() { (void)File(); }
 
 private:
     struct Closer {
         void operator()(std::FILE* f) const { std::fclose(f); }
     };
+    static std::FILE* File() {
+        static const std::unique_ptr<std::FILE, Closer> file = Open();
+        return file.get();
+    }
     static std::unique_ptr<std::FILE, Closer> Open() {
         const char* path = std::getenv("YR_FRAME_LOG");
         if (path == nullptr || *path == '\0') return nullptr;

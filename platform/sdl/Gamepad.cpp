@@ -64,8 +64,14 @@ Gamepad::Service::~Service() {
     if (ok_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
-Gamepad::Gamepad() {
-    if (!service_.Ok()) return;
+Gamepad::Gamepad() { Start(); }
+
+Gamepad::Gamepad(StartLater) {}
+
+void Gamepad::Start() {
+    if (service_) return;
+    service_.emplace();
+    if (!service_->Ok()) return;
     // SDL also announces these pads with an added event; Open takes each one once.
     for (int i = 0; i < SDL_NumJoysticks(); ++i) Open(i);
 }

@@ -56,6 +56,14 @@ public:
     // Starts SDL's game-controller service and opens the pads already plugged in. Without the
     // service the game runs on, with no pad.
     Gamepad();
+    // Leaves the service off until Start. Starting it scans the input devices, which takes a
+    // few milliseconds a window's first frame need not wait for.
+    struct StartLater {};
+    explicit Gamepad(StartLater);
+    // Starts the service and opens the pads plugged in by now, once; later calls do nothing.
+    // Pads plugged in before it are taken up as if they had come in at that moment.
+    void Start();
+    [[nodiscard]] bool Started() const { return service_.has_value(); }
     ~Gamepad();
     Gamepad(const Gamepad&) = delete;
     Gamepad& operator=(const Gamepad&) = delete;
@@ -97,7 +105,7 @@ private:
     // Adds the pointer motion the right sticks gave since the last call.
     void Advance(std::uint64_t nowMs);
 
-    Service service_; // first, so it stops after every pad is closed
+    std::optional<Service> service_; // first, so it stops after every pad is closed
     std::vector<Pad> pads_;
     std::optional<std::uint64_t> advancedAt_;
     TPointerMotion unapplied_;

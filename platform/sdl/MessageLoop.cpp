@@ -2,6 +2,7 @@
 
 #include "platform/Input.h"
 #include "platform/TickScheduler.h"
+#include "platform/sdl/FrameLog.h"
 #include "platform/sdl/KeyMap.h"
 #include "platform/sdl/Sleep.h"
 
@@ -9,6 +10,8 @@ namespace yr::sdl {
 
 int MessageLoop::Run(ITickTarget& game) {
     WakeOnTime();
+    // The log's file is opened now rather than in the middle of showing the first frame.
+    FrameLog::Prepare();
     TTickScheduler schedule(ScheduleCountsPerSecond());
     // A tick runs this long before its deadline and its frame waits for the deadline to go on
     // screen. Two milliseconds hold a tick of the busiest level many times over.
@@ -23,6 +26,14 @@ int MessageLoop::Run(ITickTarget& game) {
             schedule.TickRan(now);
             RunTickShownAt(game, deadline);
             if (DispatchPending(game)) return 0;
+            continue;
+        }
+
+        if (pads_ != nullptr && !pads_->Started() && (display_.LastShownAt() != 0 || !schedule.Running())) {
+            // The pads' service starts in the first wait after the first frame went up (or as
+            // soon as there is nothing to wait for but events): pads plugged in before then are
+            // taken up now, and the first frame did not wait for the scan of the input devices.
+            pads_->Start();
             continue;
         }
 

@@ -109,20 +109,20 @@ void SdlDisplay::SwitchMode(const TDisplayRequest& request) {
     }
 }
 
-bool SdlDisplay::Restore() {
+bool SdlDisplay::RestoreRenderer() {
     if (!window_) return false;
-    if (!renderer_) {
-        renderer_ = CreatePictureRenderer(*window_);
-        if (!renderer_) return false;
-    }
-    if (!texture_) {
-        texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                         textureW_ > 0 ? textureW_ : kScreenWidth,
-                                         textureH_ > 0 ? textureH_ : kScreenHeight));
-        if (!texture_) return false;
-        // Sharp pixels at any scale.
-        SDL_SetTextureScaleMode(texture_.get(), SDL_ScaleModeNearest);
-    }
+    if (!renderer_) renderer_ = CreatePictureRenderer(*window_);
+    return renderer_ != nullptr;
+}
+
+bool SdlDisplay::RestoreTexture() {
+    if (texture_) return true;
+    texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                     textureW_ > 0 ? textureW_ : kScreenWidth,
+                                     textureH_ > 0 ? textureH_ : kScreenHeight));
+    if (!texture_) return false;
+    // Sharp pixels at any scale.
+    SDL_SetTextureScaleMode(texture_.get(), SDL_ScaleModeNearest);
     return true;
 }
 
@@ -131,7 +131,14 @@ bool SdlDisplay::CanDraw() {
     ApplyPendingMode();
     // A hidden or minimised window shows nothing; the game waits rather than drawing blind.
     if ((SDL_GetWindowFlags(window_.get()) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0) return false;
-    return Restore();
+    if (!RestoreRenderer()) return false;
+    // A picture that goes straight into the window's framebuffer needs no texture, and one left
+    // from frames the renderer drew (full screen, say) would only be kept for nothing.
+    if (DirectTarget(textureW_ > 0 ? textureW_ : kScreenWidth, textureH_ > 0 ? textureH_ : kScreenHeight) != nullptr) {
+        texture_.reset();
+        return true;
+    }
+    return RestoreTexture();
 }
 
 void SdlDisplay::Present(const TSurface& surface) {
@@ -144,7 +151,7 @@ void SdlDisplay::Present(const TSurface& surface) {
         textureW_ = surface.Width();
         textureH_ = surface.Height();
     }
-    if (!Restore()) return;
+    if (!RestoreRenderer() || !RestoreTexture()) return;
 
     void* pixels = nullptr;
     int pitch = 0;
@@ -179,18 +186,26 @@ void SdlDisplay::Present(const TSurface& surface) {
     SDL_RenderFlush(renderer_.get());
 }
 
-bool SdlDisplay::PresentDirect(const TSurface& surface) {
+SDL_Surface* SdlDisplay::DirectTarget(int w, int h) const {
     // Only where the software renderer would copy the picture into the window's framebuffer
     // pixel for pixel: a window (not full screen) at scale 1 on a framebuffer of 32-bit pixels.
-    if (!window_ || !renderer_ || shownFullScreen_ || std::strcmp(RendererName(), "software") != 0) return false;
-    int w = 0;
-    int h = 0;
-    SDL_GetWindowSize(window_.get(), &w, &h);
-    if (w != surface.Width() || h != surface.Height()) return false;
+    if (!window_ || !renderer_ || shownFullScreen_ || std::strcmp(RendererName(), "software") != 0) return nullptr;
+    int windowW = 0;
+    int windowH = 0;
+    SDL_GetWindowSize(window_.get(), &windowW, &windowH);
+    if (windowW != w || windowH != h) return nullptr;
     SDL_Surface* target = SDL_GetWindowSurface(window_.get());
     if (target == nullptr || target->w != w || target->h != h || SDL_MUSTLOCK(target) ||
         (target->format->format != SDL_PIXELFORMAT_RGB888 && target->format->format != SDL_PIXELFORMAT_ARGB8888))
-        return false;
+        return nullptr;
+    return target;
+}
+
+bool SdlDisplay::PresentDirect(const TSurface& surface) {
+    SDL_Surface* target = DirectTarget(surface.Width(), surface.Height());
+    if (target == nullptr) return false;
+    const int w = surface.Width();
+    texture_.reset(); // not read on this path
     if (target != directTarget_) {
         changedRows_.Forget();
         directTarget_ = target;

@@ -62,13 +62,20 @@ public:
     [[nodiscard]] std::int32_t WindowScale() const;
     // The SDL renderer in use ("software", "opengl", ...), empty before Initialize.
     [[nodiscard]] const char* RendererName() const;
+    // Whether the texture the renderer draws the picture through is held now: only while frames
+    // go by the renderer, not while they go straight into the window's framebuffer.
+    [[nodiscard]] bool HoldsTexture() const { return texture_ != nullptr; }
 
 private:
     void CreateWindowFor(const TDisplayRequest& request);
     void SwitchMode(const TDisplayRequest& request);
     void ApplyPendingMode();
     void Settle();
-    [[nodiscard]] bool Restore();
+    // The renderer and the texture the renderer path draws through, made again if missing.
+    [[nodiscard]] bool RestoreRenderer();
+    [[nodiscard]] bool RestoreTexture();
+    // The window's framebuffer, where a picture of w x h can go into it as it is; else null.
+    [[nodiscard]] SDL_Surface* DirectTarget(int w, int h) const;
     // At scale 1 in a window on the software renderer, the frame goes into the window's
     // framebuffer itself, and only the rows that changed are converted and handed over.
     // False where the renderer path has to draw it.

@@ -59,7 +59,7 @@ struct SdlPlatform::Impl {
     XErrorGuard xErrors; // before SDL's video, so SDL's handler passes errors on to it; goes last
     VideoSubsystem video;
     SdlDisplay display;
-    Gamepad pads;
+    Gamepad pads{Gamepad::StartLater{}}; // the message loop starts it after the first frame
     SdlKeyboard keyboard{display, &pads};
     SdlPointer pointer{display, &pads};
     TtfTextRenderer text;

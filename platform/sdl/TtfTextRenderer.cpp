@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <list>
 #include <map>
+#include <optional>
+#include <string_view>
 #include <tuple>
 #include <unordered_map>
 
@@ -16,6 +18,8 @@ namespace {
 
 // Point sizes are taken at 96 pixels per inch, the desktop convention the HUD was laid out for.
 constexpr unsigned kDotsPerInch = 96;
+// The size a font file is first opened at to see that FreeType can read it.
+constexpr std::int32_t kProbePoints = 10;
 // The HUD redraws a handful of short texts every tick, most of them unchanged; a small cache
 // of rendered runs makes those free. Changing numbers pass through and age out.
 constexpr std::size_t kRunCacheSize = 64;
@@ -75,7 +79,7 @@ std::string AsUtf8(std::string_view text) {
 } // namespace
 
 struct TtfTextRenderer::Impl {
-    Impl() {
+    explicit Impl(std::string packagedSans) : packagedSansFile(std::move(packagedSans)) {
         if (TTF_Init() != 0) throw EPlatformError(std::string("cannot start the font renderer: ") + TTF_GetError());
     }
     ~Impl() {
@@ -89,9 +93,40 @@ struct TtfTextRenderer::Impl {
 
     const TFontFile& Resolve(const std::string& family) {
         if (const auto it = families.find(family); it != families.end()) return it->second;
-        auto found = LocateFont(family);
+        auto found = Packaged(family);
+        if (!found) {
+            // Held from the first lookup on, so later lookups share the configuration.
+            if (!fontconfig) fontconfig.emplace();
+            found = LocateFont(family);
+        }
         if (!found) throw EPlatformError("no usable font found for '" + family + "' (install fonts-liberation)");
         return families.emplace(family, std::move(*found)).first->second;
+    }
+
+    // The packaged Liberation Sans, if that is where `family` ends up and the file holds that
+    // face: it is opened here at the probing size, which the constructor would open anyway.
+    std::optional<TFontFile> Packaged(const std::string& family) {
+        auto file = PackagedFont(family, packagedSansFile);
+        if (!file) return std::nullopt;
+        const TFontKey key{file->Path, file->Index, kProbePoints};
+        const bool wasOpen = fonts.contains(key);
+        FontPtr opened;
+        TTF_Font* font = nullptr;
+        if (wasOpen) {
+            font = fonts.at(key).get();
+        } else {
+            opened.reset(
+                TTF_OpenFontIndexDPI(file->Path.c_str(), kProbePoints, file->Index, kDotsPerInch, kDotsPerInch));
+            font = opened.get();
+        }
+        if (font == nullptr) return std::nullopt;
+        const char* faceFamily = TTF_FontFaceFamilyName(font);
+        const char* faceStyle = TTF_FontFaceStyleName(font);
+        if (faceFamily == nullptr || faceStyle == nullptr || std::string_view(faceFamily) != kPackagedSansFamily ||
+            std::string_view(faceStyle) != kPackagedSansStyle)
+            return std::nullopt;
+        if (opened) fonts.emplace(key, std::move(opened));
+        return file;
     }
 
     TTF_Font& Open(const TFontKey& key, const std::string& family) {
@@ -140,18 +175,22 @@ struct TtfTextRenderer::Impl {
         return TTextRun(std::move(coverage));
     }
 
-    FontconfigSession fontconfig;
+    std::string packagedSansFile;
+    std::optional<FontconfigSession> fontconfig; // only once a lookup needs fontconfig
     std::map<std::string, TFontFile> families;
     std::map<TFontKey, FontPtr> fonts;
     std::list<TRunKey> runOrder; // most recently used first
     std::unordered_map<TRunKey, std::pair<TTextRun, std::list<TRunKey>::iterator>, TRunKeyHash> runs;
 };
 
-TtfTextRenderer::TtfTextRenderer(const std::string& family) : impl_(std::make_unique<Impl>()) {
+TtfTextRenderer::TtfTextRenderer(const std::string& family) : TtfTextRenderer(family, kPackagedSansFile) {}
+
+TtfTextRenderer::TtfTextRenderer(const std::string& family, std::string packagedSansFile)
+    : impl_(std::make_unique<Impl>(std::move(packagedSansFile))) {
     // Open it once at a common size: a file that fontconfig lists but FreeType cannot read is
     // as useless as no file.
     const TFontFile& file = impl_->Resolve(family);
-    (void)impl_->Open(TFontKey{file.Path, file.Index, 10}, family);
+    (void)impl_->Open(TFontKey{file.Path, file.Index, kProbePoints}, family);
 }
 
 TtfTextRenderer::~TtfTextRenderer() = default;

@@ -15,6 +15,9 @@ public:
     // `family` is the font the game asks for first; it is looked up now, so a machine with no
     // usable font fails at start-up with an EPlatformError that says what to install.
     explicit TtfTextRenderer(const std::string& family = "Ariel");
+    // As above, with Liberation Sans looked for first at `packagedSansFile` rather than where
+    // fonts-liberation puts it.
+    TtfTextRenderer(const std::string& family, std::string packagedSansFile);
     ~TtfTextRenderer() override;
     TtfTextRenderer(const TtfTextRenderer&) = delete;
     TtfTextRenderer& operator=(const TtfTextRenderer&) = delete;

@@ -413,6 +413,36 @@ TEST_F(DisplayOnDummyVideo, AWindowAtScaleOneAlwaysEndsUpShowingTheWholeFrame) {
     }
 }
 
+// A texture is 1.2 MB the picture goes through only on the renderer's path: a window at scale 1
+// never reads one, so it holds none, from the first CanDraw on and after leaving full screen.
+TEST_F(DisplayOnDummyVideo, OnlyTheRendererPathHoldsATexture) {
+    const TSurface picture = BlockPicture();
+    struct Step {
+        const char* What;
+        bool FullScreen;
+        std::int32_t Scale;
+        bool Texture;
+    };
+    // A new scale takes effect as the window mode is set up again, on the way out of full screen.
+    const Step steps[] = {
+        {"a window at scale 1", false, 1, false}, {"full screen", true, 1, true},
+        {"back in the window", false, 1, false},  {"full screen again", true, 2, true},
+        {"a window at scale 2", false, 2, true},  {"full screen once more", true, 1, true},
+        {"scale 1 again", false, 1, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.What);
+        display_.SetWindowScale(step.Scale);
+        display_.Initialize(Request(step.FullScreen));
+        ASSERT_TRUE(display_.CanDraw());
+        EXPECT_EQ(display_.HoldsTexture(), step.Texture) << "after CanDraw";
+        display_.Present(picture);
+        EXPECT_EQ(display_.HoldsTexture(), step.Texture) << "after Present";
+        const auto [w, h] = WindowSize();
+        ExpectPictureScaledInto(w, h);
+    }
+}
+
 TEST_F(DisplayOnDummyVideo, NothingToDrawOnBeforeInitialize) {
     EXPECT_FALSE(display_.CanDraw());
     EXPECT_FALSE(display_.HasFocus());

@@ -5,6 +5,7 @@
 
 #include "platform/Input.h"
 #include "platform/NullPlatform.h"
+#include "platform/Surface.h"
 #include "platform/sdl/Gamepad.h"
 #include "platform/sdl/MessageLoop.h"
 #include "platform/sdl/SdlDisplay.h"
@@ -369,7 +370,7 @@ TEST_F(VirtualPads, PadsPluggedInOrPulledOutWhileRunningArePickedUpOrDropped) {
 // The pads in the real message loop, with the keyboard and pointer the game reads.
 class PadGame final : public ITickTarget {
 public:
-    [[nodiscard]] TTickSchedule Schedule() const override { return TTickSchedule{.Running = true, .Interval = 10}; }
+    [[nodiscard]] TTickSchedule Schedule() const override { return TTickSchedule{.Running = running, .Interval = 10}; }
     void KeyDown(std::uint16_t key, TShiftState shift) override {
         if (key == vk::Return && shift.Alt) ++altEnters;
     }
@@ -377,9 +378,88 @@ public:
     void Tick() override { onTick(); }
 
     std::function<void()> onTick;
+    bool running = true;
     int clicks = 0;
     int altEnters = 0;
 };
+
+void PushQuit() {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+}
+
+// The window's pads are left off until the loop has put up the first frame, which need not wait
+// for the scan of the input devices; a pad plugged in before the start is taken up then.
+class PadsStartedLater : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(video_.Ok());
+        // The dummy driver gives no window the focus, and without it SDL holds pad events back.
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+        // The joystick layer alone, to plug a virtual pad in with; the controller service stays off.
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+        joystick_ = true;
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+    void TearDown() override {
+        if (joystick_) SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+        SDL_ResetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS);
+    }
+    DummyVideo video_;
+    bool joystick_ = false;
+};
+
+TEST_F(PadsStartedLater, APadPluggedInBeforeTheStartWorksOnceTheFirstFrameIsUp) {
+    VirtualPad pad;
+    ASSERT_TRUE(pad.Ok());
+    SdlDisplay display;
+    display.Initialize(TDisplayRequest{});
+    Gamepad pads{Gamepad::StartLater{}};
+    EXPECT_FALSE(pads.Started());
+    EXPECT_EQ(pads.Count(), 0u);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u) << "the service started before the loop";
+    MessageLoop loop(display, &pads);
+
+    const TSurface picture(nullptr, kScreenWidth, kScreenHeight);
+    PadGame game;
+    int tick = 0;
+    bool startedBeforeFirstFrame = true;
+    std::size_t padsAfterFirstFrame = 0;
+    game.onTick = [&] {
+        switch (++tick) {
+        case 1: startedBeforeFirstFrame = pads.Started(); break;
+        case 2:
+            padsAfterFirstFrame = pads.Count();
+            pad.Button(SDL_CONTROLLER_BUTTON_A, true);
+            break;
+        case 3: pad.Button(SDL_CONTROLLER_BUTTON_A, false); break;
+        case 5: PushQuit(); break;
+        default: break;
+        }
+        display.Present(picture);
+    };
+    EXPECT_EQ(loop.Run(game), 0);
+    EXPECT_FALSE(startedBeforeFirstFrame) << "the first frame waited for the pads";
+    EXPECT_NE(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u);
+    EXPECT_EQ(padsAfterFirstFrame, 1u) << "the pad plugged in before the start was not taken up";
+    EXPECT_EQ(game.clicks, 1);
+}
+
+TEST_F(PadsStartedLater, AGameWaitingOnlyForEventsHasItsPadsAtOnce) {
+    VirtualPad pad;
+    ASSERT_TRUE(pad.Ok());
+    SdlDisplay display;
+    display.Initialize(TDisplayRequest{});
+    Gamepad pads{Gamepad::StartLater{}};
+    MessageLoop loop(display, &pads);
+    PadGame game;
+    game.running = false; // no tick, so no frame, comes
+    PushQuit();
+    EXPECT_EQ(loop.Run(game), 0);
+    EXPECT_TRUE(pads.Started());
+    EXPECT_EQ(pads.Count(), 1u);
+}
 
 TEST(PadsInTheLoop, ClicksAndAltEnterReachTheGameAndTheKeysAndPointerFollowThePad) {
     DummyVideo video;

@@ -11,7 +11,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -164,6 +166,90 @@ TEST(FontLocator, AnInstalledFamilyIsUsedAsItIs) {
     EXPECT_EQ(dejaVu->Family, "DejaVu Sans");
     EXPECT_NE(dejaVu->Path.find("DejaVuSans"), std::string::npos) << dejaVu->Path;
     EXPECT_EQ(LocateFont("DejaVu Sans"), dejaVu);
+}
+
+// Sets an environment variable for a scope, and puts back what was there.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        ::setenv(name, value, 1);
+    }
+    ~ScopedEnv() {
+        if (old_) ::setenv(name_, old_->c_str(), 1);
+        else ::unsetenv(name_);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(FontLocator, ThePackagedFileIsTriedForTheGamesFontAndLiberationSansAlone) {
+    ASSERT_TRUE(std::filesystem::is_regular_file(kPackagedSansFile)) << "fonts-liberation is not installed";
+    const TFontFile packaged{kPackagedSansFile, 0, "Liberation Sans"};
+    struct Case {
+        const char* Family;
+        bool Packaged;
+    };
+    const Case cases[] = {
+        {"Ariel", true},        {"ariel", true}, {"Liberation Sans", true}, {"LIBERATION SANS", true},
+        {"DejaVu Sans", false}, {"Arial", false}, {"sans-serif", false},    {"", false},
+    };
+    for (const Case& c : cases) {
+        const auto found = PackagedFont(c.Family);
+        EXPECT_EQ(found.has_value(), c.Packaged) << c.Family;
+        if (found) {
+            EXPECT_EQ(*found, packaged) << c.Family;
+        }
+    }
+    EXPECT_FALSE(PackagedFont("Ariel", "/nonexistent/LiberationSans-Regular.ttf").has_value());
+    // A configuration of fontconfig's own choosing may put any font there: only fontconfig knows.
+    for (const char* variable : {"FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT"}) {
+        const ScopedEnv redirected(variable, "/tmp/elsewhere");
+        EXPECT_FALSE(PackagedFont("Ariel").has_value()) << variable;
+    }
+}
+
+TEST(FontLocator, TheGamesFontIsFoundWithoutLoadingFontconfigAndIsTheFileFontconfigGives) {
+    ASSERT_FALSE(FontconfigLoaded()) << "something else holds fontconfig's configuration";
+    {
+        TtfTextRenderer renderer;
+        EXPECT_FALSE(FontconfigLoaded()) << "the game's font was looked up through fontconfig";
+        const std::string file = renderer.FontFileFor("Ariel");
+        EXPECT_FALSE(FontconfigLoaded());
+        const auto fromFontconfig = LocateFont("Ariel");
+        ASSERT_TRUE(fromFontconfig.has_value());
+        EXPECT_EQ(file, fromFontconfig->Path);
+
+        // A family only fontconfig can answer loads its configuration, for the renderer's life.
+        EXPECT_NE(renderer.FontFileFor("DejaVu Sans").find("DejaVuSans"), std::string::npos);
+        EXPECT_TRUE(FontconfigLoaded());
+    }
+    EXPECT_FALSE(FontconfigLoaded());
+}
+
+TEST(FontLocator, AnythingButLiberationSansAtThePackagedPlaceIsPassedOverForFontconfigsAnswer) {
+    const auto liberation = FindFamily("Liberation Sans");
+    ASSERT_TRUE(liberation.has_value()) << "fonts-liberation is not installed";
+    const auto dejaVu = FindFamily("DejaVu Sans");
+    ASSERT_TRUE(dejaVu.has_value());
+    const auto notAFont = std::filesystem::temp_directory_path() / "yr-not-a-font.ttf";
+    std::ofstream(notAFont) << "not a font\n";
+    std::vector<std::string> places{"/nonexistent/LiberationSans-Regular.ttf", dejaVu->Path, notAFont.string()};
+    // Liberation Sans in another style is not the face either.
+    const auto boldFile = std::filesystem::path(liberation->Path).parent_path() / "LiberationSans-Bold.ttf";
+    if (std::filesystem::is_regular_file(boldFile)) places.push_back(boldFile.string());
+    for (const std::string& place : places) {
+        TtfTextRenderer renderer("Ariel", place);
+        EXPECT_EQ(renderer.FontFileFor("Ariel"), liberation->Path) << place;
+        TSurface canvas(nullptr, 200, 40);
+        renderer.TextOut(canvas, 0, 0, "Score", TFont{"Ariel", 18, TColor24{255, 255, 255}});
+        EXPECT_FALSE(InkOf(TSurface(nullptr, 200, 40), canvas).Changed.empty()) << place;
+    }
+    std::filesystem::remove(notAFont);
 }
 
 TEST(FontLocatorDeathTest, NoFontsAtAllIsAClearStartUpError) {
