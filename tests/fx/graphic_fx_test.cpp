@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace yr {
 namespace {
 
@@ -25,6 +27,25 @@ TEST_F(GraphicFX, TableRoundsHalvesToEven) {
         EXPECT_EQ(table.At(c.level, static_cast<std::uint8_t>(c.s), static_cast<std::uint8_t>(c.b)), c.entry);
     }
     EXPECT_EQ(table.Size(), 720896u);
+}
+
+TEST(BlendTable, EveryEntryIsTheQuotientRoundedToNearestWithTiesToEven) {
+    // The definition, in floating point: the quotient of two whole numbers rounded in the
+    // default mode. Every entry of tables of several sizes, odd and even, large and small.
+    for (const int levels : {1, 2, 3, 7, 10, 16, 255, 256, 1000}) {
+        SCOPED_TRACE(testing::Message() << levels << " levels");
+        TBlendTable t;
+        BuildBlendTable(t, levels);
+        ASSERT_EQ(t.Levels(), levels);
+        for (int level = 0; level <= levels; ++level)
+            for (int s = 0; s < 256; ++s)
+                for (int b = 0; b < 256; ++b) {
+                    const double exact = static_cast<double>(level * s + (levels - level) * b) / levels;
+                    ASSERT_EQ(t.At(level, static_cast<std::uint8_t>(s), static_cast<std::uint8_t>(b)),
+                              static_cast<int>(std::nearbyint(exact)))
+                        << level << "," << s << "," << b;
+                }
+    }
 }
 
 TEST_F(GraphicFX, EveryEntryLiesBetweenSpriteAndBackground) {
