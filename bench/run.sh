@@ -13,7 +13,7 @@
 # the end of them; start-up is from launch to the first frame on screen (median of 11 launches,
 # taking turns), where both programs show their first frame on the first tick of their 25 ms
 # clock; a third kind of launch, the bare program showing a frame at once, gives the soonest any
-# program could show one, for comparison. Pacing comes from YR_FRAME_LOG. The 60 s runs are done
+# program could show one, and the game must stay within 1.5x of that too. Pacing comes from YR_FRAME_LOG. The 60 s runs are done
 # three times, taking turns; the table shows the median run and the range. Other work on the
 # machine delays frames, so the script prints the load average before and after the runs.
 set -euo pipefail
@@ -176,9 +176,11 @@ row(f"CPU, 640x480 window under Xvfb, {seconds} s at 40 ticks/s ({rounds} runs)"
     f"bare SDL2 {100 * bare['cpu_share']:.2f}%", f"{cpu_ratio:.2f}x", "<= 1.5x", cpu_ratio <= 1.5)
 row(f"start-up to first frame, each on its clock's first tick (median of {launches})", f"{game_start:.0f} ms",
     f"bare SDL2 {bare_start:.0f} ms", f"{game_start / bare_start:.2f}x", "<= 1.5x", game_start / bare_start <= 1.5)
-rows.append((f"start-up to first frame, the bare program's shown at once (median of {launches})",
-             f"{game_start:.0f} ms", f"bare SDL2 {at_once_start:.0f} ms", f"{game_start / at_once_start:.2f}x",
-             "-", "-"))
+# The stricter measure holds the goal too: the game's first frame must wait for its first game
+# tick, the bare program's need not.
+row(f"start-up to first frame, the bare program's shown at once (median of {launches})", f"{game_start:.0f} ms",
+    f"bare SDL2 {at_once_start:.0f} ms", f"{game_start / at_once_start:.2f}x", "<= 1.5x",
+    game_start / at_once_start <= 1.5)
 row(f"resident memory after {seconds} s", f"{game['rss_mb']:.1f} MiB", f"bare SDL2 {bare['rss_mb']:.1f} MiB",
     f"{game['rss_mb'] / bare['rss_mb']:.2f}x", "<= 1.5x", game["rss_mb"] / bare["rss_mb"] <= 1.5)
 lo, hi = game["p99_range"]
