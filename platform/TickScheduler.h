@@ -6,10 +6,10 @@
 // on SDL's performance counter, the page on its animation frames' clock) and a test drives it
 // with a clock of its own.
 //
-// The clock counts at any rate (milliseconds by default; both backends count nanoseconds), while
-// intervals are whole milliseconds as the timer gives them. A millisecond clock makes every
-// wake-up up to a millisecond late before the sleep even starts, which is most of the jitter a
-// frame shows; a finer clock removes it.
+// The clock counts at any rate (milliseconds by default; the desktop's performance counter and
+// the page's clock both come as nanoseconds), while intervals are whole milliseconds as the timer
+// gives them. A millisecond clock makes every wake-up up to a millisecond late before the sleep
+// even starts, which is most of the jitter a frame shows; a finer clock removes it.
 //
 // Ticks keep a fixed phase: each deadline is the previous deadline plus the interval, so small
 // wake-up delays never add up to drift. An interval that is not a whole number of counts carries
