@@ -174,7 +174,17 @@ void SyncFolderOf(const std::string& file) {
 
 TOutputFile::TOutputFile(std::string path, std::string noun) : path_(std::move(path)), noun_(std::move(noun)) {
     struct stat st {};
-    if (::stat(path_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    const bool exists = ::stat(path_.c_str(), &st) == 0;
+    // The system's own folders hold devices and the links to a process's descriptors
+    // (/dev/stdout, /proc/self/fd/3): what is there is written as it is, and nothing is ever
+    // made there, so a mistyped /dev/nul stays an error instead of becoming a file.
+    std::error_code ec;
+    const std::string absolute = fs::absolute(fs::path(path_), ec).lexically_normal().string();
+    const bool systemFolder = (absolute.starts_with("/dev/") && !absolute.starts_with("/dev/shm/")) ||
+                              absolute.starts_with("/proc/");
+    if (systemFolder && !exists)
+        throw EOutputError(path_ + ": cannot write " + noun_ + ": there is no such device, and no file is made there");
+    if (exists && (systemFolder || !S_ISREG(st.st_mode))) {
         if (S_ISDIR(st.st_mode) || S_ISSOCK(st.st_mode))
             throw EOutputError(path_ + ": cannot write " + noun_ + ": " + WhyNotARegularFile(path_));
         // A device or a pipe: opened as it is. Without O_NONBLOCK a pipe nobody reads would
@@ -187,7 +197,7 @@ TOutputFile::TOutputFile(std::string path, std::string noun) : path_(std::move(p
                                                                        : SystemReason(error)));
         }
         struct stat opened {};
-        if (::fstat(fd, &opened) == 0 && !S_ISREG(opened.st_mode)) {
+        if (systemFolder || (::fstat(fd, &opened) == 0 && !S_ISREG(opened.st_mode))) {
             const int flags = ::fcntl(fd, F_GETFL);
             if (flags >= 0) (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
             fd_ = fd;

@@ -45,7 +45,8 @@ public:
 // - a symbolic link is followed, and the file it leads to is written that same way, so the
 //   link stays a link;
 // - a device or a named pipe is written through: opened as it is, never created, emptied,
-//   removed or replaced (a pipe nobody reads is refused rather than waited on).
+//   removed or replaced (a pipe nobody reads is refused rather than waited on); so is
+//   anything under /dev and /proc (/dev/stdout, say), where no file is ever made.
 class TOutputFile {
 public:
     // `noun` names the output in messages: "the trace", "the replay", ... Raises EOutputError

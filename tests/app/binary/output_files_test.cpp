@@ -246,6 +246,29 @@ TEST(CliHostile, ARunThatCannotWriteAnOutputLeavesEveryFileItNamesAsItWas) {
     }
 }
 
+TEST(CliHostile, TheSystemsFoldersAreWrittenAsTheyAreAndNothingIsMadeThere) {
+    const GameFolder folder(kLevel);
+    const std::string missing = "/dev/yr-no-such-device-" + std::to_string(::getpid());
+    for (const Output& output : kOutputs) {
+        SCOPED_TRACE(output.option);
+        // Standard output, sent to a file by the shell: the output reaches the file through it,
+        // and the link /dev/stdout stays what it was.
+        const fs::path before = fs::read_symlink("/dev/stdout");
+        const RunResult out = folder.Run({"--headless", "--ticks", "3", output.option, "/dev/stdout"});
+        EXPECT_EQ(out.Status, 0) << out.Err;
+        EXPECT_EQ(out.Out.substr(0, std::string(output.starts).size()), output.starts);
+        EXPECT_EQ(fs::read_symlink("/dev/stdout"), before);
+
+        // A device name mistyped is an error, not a new file among the devices.
+        const RunResult typo = folder.Run({"--headless", "--ticks", "3", output.option, missing});
+        EXPECT_EQ(typo.Status, 1) << typo.Err;
+        EXPECT_NE(typo.Err.find("no such device"), std::string::npos) << typo.Err;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(missing)));
+        for (const auto& entry : fs::directory_iterator("/dev"))
+            EXPECT_EQ(entry.path().filename().string().find(".part-"), std::string::npos) << entry.path();
+    }
+}
+
 TEST(CliHostile, AnOutputThatCannotBeOpenedGivesTheSameStatusWhicheverItIs) {
     const GameFolder folder(kLevel);
     for (const Output& output : kOutputs) {
