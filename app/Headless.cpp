@@ -101,6 +101,7 @@ int RunHeadless(const THeadlessOptions& options, ITextRenderer* text) {
             picture->Write(std::string_view(reinterpret_cast<const char*>(bmp.data()), bmp.size()));
         } catch (const EOutputError& e) {
             Report(e.what());
+            Report("none of the run's outputs was put in place of what its name held");
             return kOutputFailedStatus;
         }
     }

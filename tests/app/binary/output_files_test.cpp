@@ -40,7 +40,7 @@ std::string RestlessPointer(int ticks) {
     for (int t = 1; t <= ticks; ++t) script += std::to_string(t) + " mouse " + std::to_string(t % 600) + " 200\n";
     return script;
 }
-constexpr int kTicks = 6000;
+constexpr int kTicks = 400;
 
 std::vector<std::string> RunArgs(const Output& output, const std::string& name) {
     return {"--headless", "--ticks", std::to_string(kTicks), "--input", "moves.txt", output.option, name};
@@ -106,8 +106,13 @@ TEST(CliHostile, APipeIsWrittenThroughWhenSomeoneReadsAndRefusedWhenNobodyDoes) 
         const fs::path pipe = folder.Path() / "pipe";
         ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
 
-        const RunResult alone = folder.Run(RunArgs(output, "pipe"), 60);
+        // With a second output that could be written: it keeps what it held as well.
+        folder.WriteText("other.out", "the old content");
+        std::vector<std::string> args = RunArgs(output, "pipe");
+        args.insert(args.end(), {std::string(output.option) == "--trace" ? "--record" : "--trace", "other.out"});
+        const RunResult alone = folder.Run(args, 60);
         EXPECT_EQ(alone.Status, 1) << alone.Err;
+        EXPECT_EQ(ReadAll(folder.Path() / "other.out"), "the old content");
         EXPECT_NE(alone.Err.find("pipe: cannot write"), std::string::npos) << alone.Err;
         EXPECT_NE(alone.Err.find("nobody reads the pipe"), std::string::npos) << alone.Err;
         EXPECT_TRUE(S_ISFIFO(LinkStat(pipe).st_mode));
@@ -199,15 +204,15 @@ private:
 
 TEST(CliHostile, ARunThatCannotWriteAnOutputLeavesEveryFileItNamesAsItWas) {
     // Each limit lets the second output be written whole, and the first not: a trace of the
-    // run is some 7 MB, the picture 900 KB, the recording 100 KB.
+    // run is some 500 KB, the picture 900 KB, the recording 6 KB.
     struct Case {
         Output output;
         rlim_t limit;
         const char* other; // a second output, small enough to fit, or none
     };
     const Case cases[] = {
-        {kOutputs[0], 1024 * 1024, "--record"},
-        {kOutputs[1], 64 * 1024, nullptr},
+        {kOutputs[0], 64 * 1024, "--record"},
+        {kOutputs[1], 4 * 1024, nullptr},
         {kOutputs[2], 512 * 1024, "--record"},
     };
     for (const Case& c : cases) {
