@@ -276,10 +276,4 @@ bool TOutputFile::Commit() {
     return true;
 }
 
-void ReplaceFileWith(const std::string& path, const std::vector<unsigned char>& bytes, const std::string& noun) {
-    TOutputFile out(path, noun);
-    out.Write(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    if (!out.Commit()) throw EOutputError(out.Error());
-}
-
 } // namespace yr::app

@@ -82,8 +82,4 @@ private:
     std::string error_;
 };
 
-// Writes `bytes` to `path` as one TOutputFile. Raises EOutputError with the system's reason.
-void ReplaceFileWith(const std::string& path, const std::vector<unsigned char>& bytes,
-                     const std::string& noun = "the file");
-
 } // namespace yr::app
