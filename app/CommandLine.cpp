@@ -106,18 +106,17 @@ TCommandLine ParseCommandLine(std::span<const std::string> args) {
     bool headless = false;
     bool check = false;
     bool list = false;
+    // --help and --version win over the options that go with them, but the command line is
+    // still read whole: a misspelt option is a mistake wherever it stands.
+    std::optional<TMode> asked;
     TArgReader reader(args);
     while (!reader.Done()) {
         const std::string& arg = reader.Take();
         if (arg == "--help" || arg == "-h") {
-            c.Mode = TMode::Help;
-            return c;
-        }
-        if (arg == "--version") {
-            c.Mode = TMode::Version;
-            return c;
-        }
-        if (arg == "--window") {
+            asked = TMode::Help;
+        } else if (arg == "--version") {
+            if (asked != TMode::Help) asked = TMode::Version;
+        } else if (arg == "--window") {
             if (c.Window) throw ECliError("option '--window' is given twice");
             c.Window = true;
         } else if (arg == "--scale") {
@@ -156,6 +155,10 @@ TCommandLine ParseCommandLine(std::span<const std::string> args) {
         } else {
             SetLevel(c, arg, false);
         }
+    }
+    if (asked) {
+        c.Mode = *asked;
+        return c;
     }
     Validate(c, headless, check, list);
     c.Mode = list ? TMode::ListLevels : check ? TMode::Check : headless ? TMode::Headless : TMode::Game;
@@ -219,9 +222,11 @@ Levels:
   --version            show the version and exit
 
 Exit status: 0 when all went well; 1 when the game could not run (no display, no
-data folder, a level that does not load) or --check found problems; 2 for a wrong
-command line, a level file that is not there, a malformed script or replay, or a
-level file --check cannot read.
+data folder, a level that does not load), an output (--trace, --record,
+--screenshot) could not be written, --check found problems, or --list-levels
+could not read the levels folder; 2 for a wrong command line (an output that names
+a folder, an input or another output included), a level file that is not there, a
+malformed script or replay, or a level file --check cannot read.
 )";
 }
 

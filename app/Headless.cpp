@@ -55,6 +55,9 @@ int RunHeadless(const THeadlessOptions& options, ITextRenderer* text) {
     TPrepared prepared;
     try {
         prepared = Prepare(options);
+    } catch (const EOutputError& e) {
+        Report(e.what());
+        return kOutputFailedStatus;
     } catch (const ECliError& e) {
         Report(e.what());
         return 2;
@@ -79,33 +82,46 @@ int RunHeadless(const THeadlessOptions& options, ITextRenderer* text) {
     std::optional<TReplayRecorder> recorder;
     if (prepared.Recorder) runner.AddSink(recorder.emplace(*prepared.Recorder));
     if (prepared.Trace) runner.AddSink(*prepared.Trace);
+    const auto outputFailed = [&] {
+        return (prepared.Trace && prepared.Trace->Failed()) || (prepared.Recorder && prepared.Recorder->Failed());
+    };
     TEventSource source(prepared.Events);
-    // Nothing can stop a null display from drawing, so every beat is a counted tick.
-    for (std::int64_t beat = 0; beat < options.Ticks; ++beat) (void)runner.Tick(source);
+    // Nothing can stop a null display from drawing, so every beat is a counted tick. An output
+    // that cannot be written (a full disk) ends the run there: the rest would be lost anyway.
+    for (std::int64_t beat = 0; beat < options.Ticks && !outputFailed(); ++beat) (void)runner.Tick(source);
+    if (prepared.Trace) prepared.Trace->Flush();
 
-    int status = 0;
-    if (recorder) {
-        recorder->Finish(runner.Ticks());
-        if (prepared.Recorder->Failed()) {
-            Report(prepared.Recorder->File() + ": the replay could not be written completely");
-            status = 1;
-        }
-    }
-    if (prepared.Trace && !prepared.Trace->Close()) {
-        // Half a trace would pass for a whole one, so it goes.
-        std::error_code ec;
-        std::filesystem::remove(*options.TraceFile, ec);
-        Report(*options.TraceFile + ": the trace could not be written completely, so it was removed");
-        status = 1;
-    }
-    if (prepared.Screenshot) {
+    // Every output is written whole before any is put in place, and none is when one fails:
+    // a run that fails leaves the files it names as they were.
+    std::optional<TOutputFile> picture;
+    if (prepared.Screenshot && !outputFailed()) {
         try {
-            ReplaceFileWith(prepared.Screenshot->string(), EncodeBmp24(game->Form().DXDraw1.Surface().ToBitmap()));
-        } catch (const std::exception& e) {
+            picture.emplace(prepared.Screenshot->string(), "the screenshot");
+            const std::vector<unsigned char> bmp = EncodeBmp24(game->Form().DXDraw1.Surface().ToBitmap());
+            picture->Write(std::string_view(reinterpret_cast<const char*>(bmp.data()), bmp.size()));
+        } catch (const EOutputError& e) {
             Report(e.what());
-            status = 1;
+            Report("none of the run's outputs was put in place of what its name held");
+            return kOutputFailedStatus;
         }
     }
+    const bool failedWhileRunning = outputFailed() || (picture && picture->Failed());
+    if (!failedWhileRunning) {
+        if (picture) (void)picture->Commit();
+        if (recorder) recorder->Finish(runner.Ticks());
+        if (prepared.Trace) (void)prepared.Trace->Close();
+    }
+    int status = 0;
+    for (const std::string* error : {prepared.Trace ? &prepared.Trace->Error() : nullptr,
+                                     prepared.Recorder ? &prepared.Recorder->Error() : nullptr,
+                                     picture ? &picture->Error() : nullptr}) {
+        if (error == nullptr || error->empty()) continue;
+        Report(*error);
+        status = kOutputFailedStatus;
+    }
+    if (failedWhileRunning)
+        Report("the run stopped after tick " + std::to_string(runner.Ticks()) +
+               "; none of its outputs was put in place of what its name held");
     return status;
 }
 

@@ -23,8 +23,8 @@ struct THeadlessOptions {
 };
 
 // Runs the game and returns the exit status: 0 when it ran; 2 when a file the options name is
-// wrong (nothing runs then); 1 when the game itself could not start or the screenshot could not
-// be written. Messages go to standard error. `text` draws the on-screen text into the surface;
+// wrong (nothing runs then); 1 when the game itself could not start or an output could not be
+// written (kOutputFailedStatus; the run stops at the tick a write fails). Messages go to standard error. `text` draws the on-screen text into the surface;
 // without one the text is left out of the picture (the trace is the same either way).
 [[nodiscard]] int RunHeadless(const THeadlessOptions& options, ITextRenderer* text);
 

@@ -3,10 +3,12 @@
 #include "game/Unit1.h"
 
 #include "level/LevelGrammar.h"
+#include "level/TMapUnit.h"
 #include "platform/BmpReader.h"
 #include "platform/Errors.h"
 #include "platform/FileKind.h"
 #include "platform/Files.h"
+#include "platform/Printable.h"
 #include "platform/Rect.h"
 #include "platform/TextFile.h"
 #include "presents/TPowerUpUnit.h"
@@ -29,10 +31,14 @@ constexpr std::int32_t kMazeWidth = 640;
 constexpr std::int32_t kMazeHeight = 480;
 constexpr std::int32_t kStripWidth = kSpriteSize * kFrameCount;
 
+// Names come from the level file, which may hold any byte and lines of any length (a picture
+// given as the level, say): quoted short and escaped.
 std::string Quoted(std::string_view s) {
     std::string text(1, '"');
-    return text.append(s) + '"';
+    AppendPrintableExcerpt(text, s);
+    return text + '"';
 }
+
 std::string Size(std::int32_t w, std::int32_t h) { return std::to_string(w) + " x " + std::to_string(h); }
 
 struct TPicture {
@@ -70,7 +76,7 @@ public:
             picture.Width = bitmap.Width();
             picture.Height = bitmap.Height();
         } catch (const EPlatformError& e) {
-            picture.Error = e.what();
+            picture.Error = WithExcerptOf(e.what(), name);
         }
         return picture;
     }
@@ -218,7 +224,10 @@ private:
 
     void CheckGhostStarts() {
         for (const TGhostLine& g : ghosts_) {
-            const TRect square = Rect(g.X, g.Y, g.X + kSpriteSize, g.Y + kSpriteSize);
+            // Where the game puts the ghost: far starts are pulled in before it ever moves.
+            const std::int32_t x = GhostStartOnField(g.X);
+            const std::int32_t y = GhostStartOnField(g.Y);
+            const TRect square = Rect(x, y, x + kSpriteSize, y + kSpriteSize);
             for (const TWallLine& w : walls_)
                 if (Touches(square, w.Wall))
                     Problem(g.Line, "the ghost at (" + std::to_string(g.X) + ", " + std::to_string(g.Y) +
@@ -304,11 +313,20 @@ TLevelCheck CheckLevel(const std::string& levelFile, const std::string& dataDir)
 int RunLevelCheck(const std::string& levelFile, std::ostream& out, std::ostream& err, const std::string& dataDir) {
     const TLevelCheck check = CheckLevel(levelFile, dataDir);
     if (!check.Readable) {
-        err << "yulerunner: " << check.ReadError << '\n';
+        err << "yulerunner: " << Printable(check.ReadError) << '\n';
         return 2;
     }
-    for (const TLevelProblem& p : check.Problems) out << levelFile << ':' << p.Line << ": " << p.Message << '\n';
-    if (check.Problems.empty()) out << levelFile << ": no problems found\n";
+    // Everything printed passes the escaping once more: the messages quote the level's bytes.
+    const std::string shown = Printable(levelFile);
+    const std::size_t listed = std::min(check.Problems.size(), kMostProblemsShown);
+    for (std::size_t i = 0; i < listed; ++i) {
+        const TLevelProblem& p = check.Problems[i];
+        out << shown << ':' << p.Line << ": " << Printable(p.Message) << '\n';
+    }
+    if (listed < check.Problems.size())
+        out << shown << ": " << check.Problems.size() - listed << " more problems are not shown; a level with so "
+            << "many is likely not a level file at all\n";
+    if (check.Problems.empty()) out << shown << ": no problems found\n";
     return check.Problems.empty() ? 0 : 1;
 }
 

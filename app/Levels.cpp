@@ -125,6 +125,24 @@ std::vector<TLevelInfo> ShippedLevels(const std::string& dataDir) {
     return levels;
 }
 
+std::string LevelsFolderProblem(const std::string& dataDir) {
+    const std::string folderPath = ResolveFileName((fs::path(dataDir) / kLevelsFolder).string());
+    std::error_code ec;
+    const fs::file_status status = fs::status(folderPath, ec);
+    if (status.type() == fs::file_type::not_found) return {};
+    if (!ec && !fs::is_directory(status))
+        return "the levels folder \"" + folderPath + "\" is not a folder, so only the game's own level is listed";
+    if (!ec) {
+        fs::directory_iterator it(folderPath, ec);
+        // Reading on through every entry finds a folder that lists only part way.
+        for (fs::directory_iterator end; !ec && it != end; it.increment(ec)) {
+        }
+    }
+    if (!ec) return {};
+    return "cannot read the levels folder \"" + folderPath + "\": " + ec.message() +
+           "; the levels in it are not listed";
+}
+
 std::string LevelDescription(const std::vector<std::string>& lines) {
     for (std::size_t i = 1; i < lines.size(); ++i)
         if (!lines[i].empty() && lines[i].front() == '#') return Trimmed(lines[i].substr(1));

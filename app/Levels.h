@@ -42,6 +42,11 @@ inline constexpr const char* kOwnLevelName = "Stage 1-1 (the game's own)";
 // by its file name without ".map".
 [[nodiscard]] std::vector<TLevelInfo> ShippedLevels(const std::string& dataDir);
 
+// Why the data folder's levels/ cannot be listed, as a message: it is there but is not a folder,
+// or it cannot be read. Empty when it lists, and when there is none (a game with its own level
+// only). ShippedLevels leaves such a folder out; --list-levels says so.
+[[nodiscard]] std::string LevelsFolderProblem(const std::string& dataDir);
+
 // A level's one-line description: its first comment, the first line after the maze picture's
 // that starts with '#', without the '#' and the blanks around the text. Empty without one.
 // Every list of levels reads it here: --list-levels and the web page's levels.json.

@@ -63,7 +63,7 @@ bool SameFile(const std::vector<TIdentity>& a, const std::vector<TIdentity>& b) 
 void CheckWritable(const TNamedPath& output) {
     if (output.Path.empty()) throw ECliError(output.Role + " needs a file name, not an empty one");
     const std::string kind = WhyNotARegularFile(output.Path);
-    if (kind == "is a directory" || kind == "is a loop of symbolic links" || kind.starts_with("cannot be reached"))
+    if (kind == "is a directory" || kind == "is a socket" || kind == "is a loop of symbolic links" || kind.starts_with("cannot be reached"))
         throw ECliError(output.Role + " \"" + output.Path + "\" " + kind + "; it has to name a file to write");
     std::error_code ec;
     const fs::path absolute = fs::absolute(fs::path(output.Path), ec);
@@ -134,32 +134,146 @@ std::vector<TNamedPath> LevelInputFiles(const std::string& levelFile, const std:
     return files;
 }
 
-void ReplaceFileWith(const std::string& path, const std::vector<unsigned char>& bytes) {
-    const fs::path target(path);
-    std::string hidden = ".";
-    hidden += target.filename().string();
-    hidden += ".part-";
-    hidden += std::to_string(::getpid());
-    const fs::path temporary = target.parent_path() / hidden;
-    const auto fail = [&](const std::string& what, int error) {
-        ::unlink(temporary.c_str());
-        throw ECliError(path + ": " + what + ": " + SystemReason(error));
-    };
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) throw ECliError(path + ": cannot create the file: " + SystemReason(errno));
+namespace {
+
+// The name a chain of symbolic links ends at, existing or not: a link to a file not made yet
+// still names where the output goes. A loop is left for open() to report.
+std::string FollowLinks(const std::string& path) {
+    fs::path current(path);
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat st {};
+        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+        std::error_code ec;
+        const fs::path next = fs::read_symlink(current, ec);
+        if (ec) break;
+        current = next.is_absolute() ? next : current.parent_path() / next;
+    }
+    return current.string();
+}
+
+// The temporary's name: hidden, beside the file, and short enough for any file name.
+std::string TemporaryName(const fs::path& target, int attempt) {
+    constexpr std::size_t kLongestStem = 200;
+    std::string name = ".";
+    name += target.filename().string().substr(0, kLongestStem);
+    name += ".part-";
+    name += std::to_string(::getpid());
+    if (attempt > 0) name += "-" + std::to_string(attempt);
+    return (target.parent_path() / name).string();
+}
+
+void SyncFolderOf(const std::string& file) {
+    const fs::path folder = fs::path(file).parent_path();
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    (void)::fsync(fd); // the rename is made; this only hurries it to the disk
+    ::close(fd);
+}
+
+} // namespace
+
+TOutputFile::TOutputFile(std::string path, std::string noun) : path_(std::move(path)), noun_(std::move(noun)) {
+    struct stat st {};
+    const bool exists = ::stat(path_.c_str(), &st) == 0;
+    // The system's own folders hold devices and the links to a process's descriptors
+    // (/dev/stdout, /proc/self/fd/3): what is there is written as it is, and nothing is ever
+    // made there, so a mistyped /dev/nul stays an error instead of becoming a file.
+    std::error_code ec;
+    const std::string absolute = fs::absolute(fs::path(path_), ec).lexically_normal().string();
+    const bool systemFolder = (absolute.starts_with("/dev/") && !absolute.starts_with("/dev/shm/")) ||
+                              absolute.starts_with("/proc/");
+    if (systemFolder && !exists)
+        throw EOutputError(path_ + ": cannot write " + noun_ + ": there is no such device, and no file is made there");
+    if (exists && (systemFolder || !S_ISREG(st.st_mode))) {
+        if (S_ISDIR(st.st_mode) || S_ISSOCK(st.st_mode))
+            throw EOutputError(path_ + ": cannot write " + noun_ + ": " + WhyNotARegularFile(path_));
+        // A device or a pipe: opened as it is. Without O_NONBLOCK a pipe nobody reads would
+        // hold the run forever; with it, such a pipe is refused at once.
+        const int fd = ::open(path_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) {
+            const int error = errno;
+            throw EOutputError(path_ + ": cannot write " + noun_ + ": " +
+                               (error == ENXIO && S_ISFIFO(st.st_mode) ? std::string("nobody reads the pipe")
+                                                                       : SystemReason(error)));
+        }
+        struct stat opened {};
+        if (systemFolder || (::fstat(fd, &opened) == 0 && !S_ISREG(opened.st_mode))) {
+            const int flags = ::fcntl(fd, F_GETFL);
+            if (flags >= 0) (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+            fd_ = fd;
+            target_ = path_;
+            return;
+        }
+        // It became a regular file in the meantime: written the way a regular file is.
+        ::close(fd);
+    }
+    target_ = FollowLinks(path_);
+    const bool existed = ::stat(target_.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    for (int attempt = 0; fd_ < 0 && attempt < 100; ++attempt) {
+        temporary_ = TemporaryName(fs::path(target_), attempt);
+        fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd_ < 0 && errno != EEXIST) break;
+    }
+    if (fd_ < 0) {
+        const int error = errno;
+        temporary_.clear();
+        throw EOutputError(path_ + ": cannot write " + noun_ + ": " + SystemReason(error));
+    }
+    if (existed) {
+        // The new file takes the old one's permissions, and its owner where we may give it.
+        (void)::fchmod(fd_, st.st_mode & 07777);
+        if (::geteuid() == 0) (void)::fchown(fd_, st.st_uid, st.st_gid);
+    }
+}
+
+TOutputFile::~TOutputFile() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!committed_ && !temporary_.empty()) ::unlink(temporary_.c_str());
+}
+
+void TOutputFile::Fail(const std::string& what, int error) {
+    if (error_.empty()) error_ = path_ + ": " + what + ": " + SystemReason(error);
+}
+
+bool TOutputFile::Write(std::string_view bytes) {
+    if (Failed() || committed_ || fd_ < 0) return false;
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
+        const ssize_t wrote = ::write(fd_, bytes.data() + done, bytes.size() - done);
         if (wrote < 0) {
-            if (errno == EINTR) continue;
             const int error = errno;
-            ::close(fd);
-            fail("cannot write the file", error);
+            if (error == EINTR) continue;
+            Fail("cannot write " + noun_, error);
+            return false;
         }
         done += static_cast<std::size_t>(wrote);
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) fail("cannot write the file", errno);
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) fail("cannot put the file in place", errno);
+    return true;
+}
+
+bool TOutputFile::Commit() {
+    if (committed_ || fd_ < 0) return !Failed();
+    if (!Failed() && !temporary_.empty() && ::fsync(fd_) != 0) {
+        const int error = errno;
+        Fail("cannot write " + noun_, error);
+    }
+    if (::close(fd_) != 0 && !Failed() && !temporary_.empty()) {
+        const int error = errno;
+        Fail("cannot write " + noun_, error);
+    }
+    fd_ = -1;
+    if (Failed()) return false;
+    if (!temporary_.empty()) {
+        if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+            const int error = errno;
+            ::unlink(temporary_.c_str());
+            Fail("cannot put " + noun_ + " in place", error);
+            return false;
+        }
+        SyncFolderOf(target_);
+    }
+    committed_ = true;
+    return true;
 }
 
 } // namespace yr::app

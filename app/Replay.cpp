@@ -137,9 +137,7 @@ TReplay ReadReplay(const std::string& file) {
     }
 }
 
-TReplayWriter::TReplayWriter(const std::string& file, std::uint64_t seed)
-    : file_(file), out_(file, std::ios::binary | std::ios::trunc) {
-    if (!out_) throw ECliError(file + ": cannot write the replay: " + std::strerror(errno));
+TReplayWriter::TReplayWriter(const std::string& file, std::uint64_t seed) : file_(file), out_(file, "the replay") {
     WriteLine(std::string(kReplayFormatLine));
     WriteLine("seed " + std::to_string(seed));
 }
@@ -152,13 +150,13 @@ void TReplayWriter::Finish(std::int64_t lastTick) {
     if (finished_) return;
     WriteLine("end " + std::to_string(lastTick));
     finished_ = true;
+    (void)out_.Commit(); // Failed() tells the caller
 }
 
 void TReplayWriter::WriteLine(const std::string& line) {
-    out_ << line << '\n';
-    // Flushed line by line: a replay is most wanted after a crash. A write that fails does not
-    // stop the game; Failed() tells the caller at the end.
-    out_.flush();
+    // Line by line: a replay is most wanted after a crash. A write that fails does not stop the
+    // game; Failed() tells the caller.
+    out_.Write(line + '\n');
 }
 
 } // namespace yr::app

@@ -14,6 +14,7 @@
 // Alt+Enter in the moment between the last tick and the window closing is written for tick
 // T + 1, which never comes, so it never plays back either.
 #include "app/InputEvents.h"
+#include "app/OutputPaths.h"
 
 #include <cstdint>
 #include <fstream>
@@ -38,26 +39,31 @@ struct TReplay {
 [[nodiscard]] TReplay ParseReplayLines(const std::vector<std::string>& lines, const std::string& file);
 [[nodiscard]] TReplay ReadReplay(const std::string& file);
 
-// Writes a replay as the game goes, flushing every line, so a replay of a game that crashed
-// still holds everything up to the crash.
+// Writes a replay as the game goes, every line handed to the system as soon as it is written, so
+// a replay of a game that crashed still holds everything up to the crash (in the temporary file
+// beside its name; see TOutputFile). Finish() puts it in place.
 class TReplayWriter {
 public:
-    // Creates the file and writes the format line and the seed. Raises ECliError when the file
-    // cannot be written.
+    // Opens the file and writes the format line and the seed. Raises EOutputError when the file
+    // cannot be opened.
     TReplayWriter(const std::string& file, std::uint64_t seed);
     void Write(const TInputEvent& event);
-    // Marks the clean end of the recording after `lastTick`; nothing may be written after it.
+    // Marks the clean end of the recording after `lastTick` and puts the file in place; nothing
+    // may be written after it.
     void Finish(std::int64_t lastTick);
     [[nodiscard]] bool Finished() const { return finished_; }
-    // True when some line could not be written (a full disk, say).
-    [[nodiscard]] bool Failed() const { return out_.fail(); }
+    // True when some line could not be written (a full disk, say) or the file not put in place.
+    [[nodiscard]] bool Failed() const { return out_.Failed(); }
+    [[nodiscard]] const std::string& Error() const { return out_.Error(); }
     [[nodiscard]] const std::string& File() const { return file_; }
+    // The file the lines written so far are in.
+    [[nodiscard]] const std::string& WritingTo() const { return out_.WritingTo(); }
 
 private:
     void WriteLine(const std::string& line);
 
     std::string file_;
-    std::ofstream out_;
+    TOutputFile out_;
     bool finished_ = false;
 };
 

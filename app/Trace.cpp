@@ -124,17 +124,26 @@ std::string TraceLine(const TForm1& form, std::int64_t tick) {
         .Close();
 }
 
-TTraceWriter::TTraceWriter(const std::string& file) : out_(file, std::ios::binary | std::ios::trunc) {
-    if (!out_) throw ECliError(file + ": cannot write the trace: " + std::strerror(errno));
+TTraceWriter::TTraceWriter(const std::string& file) : out_(file, "the trace") {}
+
+void TTraceWriter::Write(const TForm1& form, std::int64_t tick) {
+    // A line is about a kilobyte; writing some sixty at a time keeps a long run from making a
+    // system call a tick, and a failure still shows within a second of play.
+    constexpr std::size_t kHeldBack = 64 * 1024;
+    pending_ += TraceLine(form, tick);
+    pending_ += '\n';
+    if (pending_.size() >= kHeldBack) Flush();
 }
 
-void TTraceWriter::Write(const TForm1& form, std::int64_t tick) { out_ << TraceLine(form, tick) << '\n'; }
+bool TTraceWriter::Flush() {
+    const bool ok = out_.Write(pending_);
+    pending_.clear();
+    return ok;
+}
 
 bool TTraceWriter::Close() {
-    out_.flush();
-    const bool ok = !out_.fail();
-    out_.close();
-    return ok;
+    Flush();
+    return out_.Commit();
 }
 
 } // namespace yr::app

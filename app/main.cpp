@@ -30,7 +30,10 @@ namespace {
 using namespace yr;
 using namespace yr::app;
 
-void Report(const std::string& message) { std::fprintf(stderr, "yulerunner: %s\n", Printable(message).c_str()); }
+// A message of several lines (the places looked in for the data, say) keeps its line breaks.
+void Report(const std::string& message) {
+    std::fprintf(stderr, "yulerunner: %s\n", PrintableLines(message).c_str());
+}
 
 int RunHeadlessMode(const TCommandLine& cl, const TGameFiles& files) {
     THeadlessOptions options;
@@ -86,9 +89,9 @@ int RunGame(const TCommandLine& cl, const TGameFiles& files) {
     std::unique_ptr<TReplayWriter> recorder;
     try {
         if (cl.Record) recorder = std::make_unique<TReplayWriter>(*cl.Record, seed);
-    } catch (const ECliError& e) {
+    } catch (const EOutputError& e) {
         Report(e.what());
-        return 2;
+        return kOutputFailedStatus;
     }
     std::unique_ptr<TGame> game;
     try {
@@ -119,8 +122,8 @@ int RunGame(const TCommandLine& cl, const TGameFiles& files) {
     if (recording) {
         recording->Finish(session.Ticks(), session.Unapplied());
         if (recorder->Failed()) {
-            Report(recorder->File() + ": the replay could not be written completely");
-            return 1;
+            Report(recorder->Error());
+            return kOutputFailedStatus;
         }
     }
     return status;
@@ -174,9 +177,12 @@ int main(int argc, char** argv) {
         }
     }
     switch (cl.Mode) {
-    case TMode::ListLevels:
+    case TMode::ListLevels: {
         std::fputs(LevelListText(ShippedLevels(files.DataDir), files.DataDir).c_str(), stdout);
-        return 0;
+        const std::string problem = LevelsFolderProblem(files.DataDir);
+        if (!problem.empty()) Report(problem);
+        return problem.empty() ? 0 : 1;
+    }
     case TMode::Check: return RunLevelCheck(files.Level.Shown, std::cout, std::cerr, files.DataDir);
     case TMode::Headless: return RunHeadlessMode(cl, files);
     default: break;

@@ -108,9 +108,9 @@ private:
         if (!number) {
             constexpr std::string_view kNotANumber = "' is not a valid integer value";
             std::string message;
-            message.reserve(text.size() + kNotANumber.size() + 1);
+            message.reserve(std::min(text.size(), 4 * kExcerptLength + 3) + kNotANumber.size() + 1);
             message += '\'';
-            AppendPrintable(message, text);
+            AppendPrintableExcerpt(message, text);
             message += kNotANumber;
             Problem(std::move(message), TLevelSeverity::Error);
             read_ = false;

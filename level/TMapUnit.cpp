@@ -1,5 +1,6 @@
 #include "level/TMapUnit.h"
 
+#include "platform/Printable.h"
 #include "platform/TextFile.h"
 
 #include <algorithm>
@@ -11,17 +12,13 @@ ELevelError::ELevelError(std::string file, std::int32_t line, std::string messag
     : EPlatformError(file + ":" + std::to_string(line) + ": " + message), file_(std::move(file)), line_(line),
       message_(std::move(message)) {}
 
-namespace {
-
 // A ghost may start anywhere a level says, even far off the screen, but sprites add their size
 // and speed to their place every tick: a place near the ends of 32 bits would overflow. Starts
 // are kept within a million pixels of the field, which no level that means to be played leaves.
-std::int32_t OnFarField(std::int32_t position) {
+std::int32_t GhostStartOnField(std::int32_t position) {
     constexpr std::int32_t kFar = 1'000'000;
     return std::clamp(position, -kFar, kFar);
 }
-
-} // namespace
 
 TMap::TMap(TGameContext& game, const std::string& FileName, TSprites& ghosts) {
     if (!game.Files.Exists(FileName)) return;
@@ -36,6 +33,7 @@ TMap::TMap(TGameContext& game, const std::string& FileName, TSprites& ghosts) {
         if (error != nullptr && error->Line <= line) throw ELevelError(FileName, error->Line, error->Message);
     };
     std::int32_t lineNumber = 1;
+    const std::string* loading = lines.empty() ? nullptr : &lines[0];
     try {
         stopAt(1);
         Background.LoadFromFile(game.Files, lines[0]);
@@ -44,13 +42,14 @@ TMap::TMap(TGameContext& game, const std::string& FileName, TSprites& ghosts) {
         for (const TLevelGhost& ghost : level.Ghosts) {
             stopAt(ghost.Line);
             lineNumber = ghost.Line;
-            ghosts.Add(game, ghost.Ghost.FileName, OnFarField(ghost.Ghost.X), OnFarField(ghost.Ghost.Y), 10);
+            loading = &ghost.Ghost.FileName;
+            ghosts.Add(game, ghost.Ghost.FileName, GhostStartOnField(ghost.Ghost.X), GhostStartOnField(ghost.Ghost.Y), 10);
         }
         stopAt(std::numeric_limits<std::int32_t>::max());
     } catch (const ELevelError&) {
         throw;
     } catch (const EPlatformError& e) {
-        throw ELevelError(FileName, lineNumber, e.what());
+        throw ELevelError(FileName, lineNumber, loading != nullptr ? WithExcerptOf(e.what(), *loading) : std::string(e.what()));
     }
 
     for (const TLevelWall& wall : level.Walls) Walls.push_back(wall.Wall);

@@ -27,6 +27,10 @@ private:
     std::string message_;
 };
 
+// Where a ghost the level starts at `position` (on either axis) is put: a ghost may start far
+// off the screen, but not so far that moving it overflows.
+[[nodiscard]] std::int32_t GhostStartOnField(std::int32_t position);
+
 class TMap {
 public:
     // Reads the level file, finding it and its pictures through `game`, which also builds the

@@ -82,4 +82,45 @@ void AppendPrintable(std::string& out, std::string_view text) {
     }
 }
 
+std::string PrintableLines(std::string_view text) {
+    std::string out;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = text.find('\n', start);
+        AppendPrintable(out, text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        if (end == std::string_view::npos) return out;
+        out += '\n';
+        start = end + 1;
+    }
+}
+
+void AppendPrintableExcerpt(std::string& out, std::string_view text, std::size_t limit) {
+    std::size_t i = 0;
+    for (std::size_t shown = 0; i < text.size() && shown < limit; ++shown) {
+        const std::size_t length = PrintableSequence(text, i);
+        if (length == 0) {
+            Escape(out, static_cast<unsigned char>(text[i]));
+            ++i;
+        } else {
+            out.append(text.data() + i, length);
+            i += length;
+        }
+    }
+    if (i < text.size()) out += "...";
+}
+
+std::string PrintableExcerpt(std::string_view text, std::size_t limit) {
+    std::string out;
+    AppendPrintableExcerpt(out, text, limit);
+    return out;
+}
+
+std::string WithExcerptOf(std::string message, std::string_view text) {
+    const std::string whole = Printable(text);
+    const std::string cut = PrintableExcerpt(text);
+    if (whole == cut) return message;
+    for (std::size_t at = message.find(whole); at != std::string::npos; at = message.find(whole, at + cut.size()))
+        message.replace(at, whole.size(), cut);
+    return message;
+}
+
 } // namespace yr

@@ -38,7 +38,7 @@ void TWebGame::TickDone(std::int64_t tick, const TForm1& form) {
 std::string TWebGame::StateLine() const { return TraceLine(game_->Form(), game_->Runner().Ticks()); }
 
 std::string TWebGame::ReplayText() const {
-    std::ifstream in(setup_.RecordFile, std::ios::binary);
+    std::ifstream in(writer_->WritingTo(), std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     // Inputs are written only as their tick starts, so the file holds nothing past the last

@@ -65,6 +65,11 @@ struct SdlPlatform::Impl {
     TtfTextRenderer text;
     MessageBoxErrorSink errors{
         [this](const std::string& message) {
+            // A SIGTERM or SIGINT that came while the game was still loading is answered now,
+            // not after someone closes a box.
+            SDL_PumpEvents();
+            if (SDL_HasEvent(SDL_QUIT) == SDL_TRUE) return false;
+            const BoxSignalGuard signals;
             return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Yulerunner", message.c_str(), display.Window()) == 0;
         },
         [this] { return display.Window() != nullptr && !MessageBoxesSuppressed(); },

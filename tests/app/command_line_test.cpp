@@ -93,10 +93,14 @@ TEST(CommandLine, TakesTheLevelFromOnePlaceAndTheDataFolderFromDataAnywhere) {
     }
 }
 
-TEST(CommandLine, HelpAndVersionWinOverEverythingAfterThem) {
+TEST(CommandLine, HelpAndVersionWinOverTheOptionsThatGoWithThem) {
     EXPECT_EQ(Parse({"--help"}).Mode, TMode::Help);
     EXPECT_EQ(Parse({"-h"}).Mode, TMode::Help);
-    EXPECT_EQ(Parse({"--window", "--help", "--nonsense"}).Mode, TMode::Help);
+    // Options that would not go together otherwise are not weighed against each other.
+    EXPECT_EQ(Parse({"--window", "--help", "--headless"}).Mode, TMode::Help);
+    EXPECT_EQ(Parse({"--headless", "--version", "--check"}).Mode, TMode::Version);
+    EXPECT_EQ(Parse({"--version", "--help"}).Mode, TMode::Help);
+    EXPECT_EQ(Parse({"--help", "--version"}).Mode, TMode::Help);
     EXPECT_EQ(Parse({"--version"}).Mode, TMode::Version);
     EXPECT_EQ(VersionText(), "yulerunner 1.0.0\n");
 }
@@ -160,6 +164,11 @@ TEST(CommandLine, RejectsWhatItCannotRunWithAOneLineReason) {
         {{"--screenshot", "s.bmp"}, "option '--screenshot' works only with '--headless'"},
         {{"--check", "--seed", "3"}, "'--check' takes no other options"},
         {{"--check", "a.map", "b.map"}, "unexpected argument 'b.map'"},
+        // A misspelt option is a mistake with --help or --version as well, before or after it.
+        {{"--version", "--bogus"}, "unknown option '--bogus'"},
+        {{"--window", "--help", "--nonsense"}, "unknown option '--nonsense'"},
+        {{"--bogus", "--help"}, "unknown option '--bogus'"},
+        {{"--version", "--seed"}, "option '--seed' needs a value"},
     };
     for (const BadCommandLine& c : cases) {
         std::string shown;

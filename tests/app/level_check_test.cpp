@@ -116,6 +116,19 @@ const std::vector<BrokenLevel>& Levels() {
          {{1, "the player's strip \"Player.bmp\" is missing"},
           {1, "the crosshair's strip \"CrossHairs.bmp\" is missing"}}},
         {"an empty file", "", nullptr, {{1, "the level file is empty"}}},
+        // The game pulls far starts in to a million pixels; the check must see the ghost where
+        // the game puts it, and must not overflow working out its square.
+        {"ghosts at the ends of 32 bits, inside a wall where the game puts them",
+         "maze.bmp\nRect:-2147483648,0,2147483647,30;\nGhost:1.bmp,2147483647,0;\nGhost:1.bmp,-2147483648,0;\n"
+         "Ghost:1.bmp,0,2147483647;\n",
+         nullptr,
+         {{3, "the ghost at (2147483647, 0) starts inside the wall of line 2"},
+          {4, "the ghost at (-2147483648, 0) starts inside the wall of line 2"}}},
+        {"names with bytes that would act on a terminal, quoted escaped",
+         "\x1b]0;PWNED\x07\x1b[2J.bmp\nGhost:\x9b" "31m.bmp,100,100;\nRect:0,\x1b[1m,640,20;\n", nullptr,
+         {{1, "the maze picture \"\\x1B]0;PWNED\\x07\\x1B[2J.bmp\" is missing"},
+          {2, "the ghost strip \"\\x9B31m.bmp\" is missing"},
+          {3, "'\\x1B[1m' is not a valid integer value"}}},
     };
     return levels;
 }
@@ -232,6 +245,45 @@ TEST(LevelCheck, ReportsAsFileLineMessageAndExitsByOutcome) {
     EXPECT_EQ(RunLevelCheck("Missing.map", noOut, noErr), 2);
     EXPECT_EQ(noOut.str(), "");
     EXPECT_NE(noErr.str().find("Missing.map"), std::string::npos) << noErr.str();
+}
+
+// A picture (or any binary file) given as the level: its "lines" run to megabytes of any bytes.
+// The report quotes only the start of each, escaped, and stops listing after a hundred problems.
+TEST(LevelCheck, AFileThatIsNoLevelGetsAShortEscapedReport) {
+    ScopedLevelDir dir;
+    test::WriteStandardLevel(dir, "maze.bmp\n");
+    std::string bad = "maze.bmp\n";
+    for (int i = 0; i < 500; ++i) bad += "PowerUp:\x1b[" + std::string(300, '7') + "\n";
+    dir.WriteText("Many.map", bad);
+    // A megabyte of every byte but the line breaks, as a picture's pixels are.
+    std::string blob = "BM";
+    for (std::size_t i = 0; blob.size() < (1U << 20); ++i) {
+        const auto byte = static_cast<char>(i * 7 % 256);
+        if (byte != '\n' && byte != '\r') blob += byte;
+    }
+    dir.WriteText("Blob.bmp", blob);
+    struct Case {
+        const char* level;
+        std::size_t most; // bytes the report may take
+        const char* says;
+    };
+    const Case cases[] = {
+        {"Blob.bmp", 2000, "the maze picture \"BM"},
+        {"Many.map", 100 * 200 + 200, "400 more problems are not shown"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        std::ostringstream out;
+        std::ostringstream err;
+        EXPECT_EQ(RunLevelCheck(c.level, out, err), 1);
+        const std::string text = out.str();
+        EXPECT_LE(text.size(), c.most) << text.substr(0, 400);
+        EXPECT_NE(text.find(c.says), std::string::npos) << text.substr(0, 400);
+        EXPECT_NE(text.find("..."), std::string::npos) << text.substr(0, 400);
+        for (const char ch : text)
+            ASSERT_TRUE(ch == '\n' || static_cast<unsigned char>(ch) >= 0x20) << "a raw control byte reached the report";
+        EXPECT_EQ(err.str(), "");
+    }
 }
 
 } // namespace

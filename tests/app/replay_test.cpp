@@ -99,9 +99,11 @@ TEST_F(ReplayFile, WhatTheWriterWritesTheReaderReadsBack) {
     {
         TReplayWriter writer(file.string(), 424242);
         for (const TInputEvent& e : events) writer.Write(e);
-        // Every line is on disk as soon as it is written, before the writer goes away.
-        EXPECT_EQ(Slurp(file), "yulerunner replay 1\nseed 424242\n1 keys\n1 mouse -3 480\n2 keys up left\n"
-                               "2 click\n30 altenter\n");
+        // Every line is on disk as soon as it is written, before the writer goes away, in the
+        // file that takes the name only once the recording ends.
+        EXPECT_EQ(Slurp(writer.WritingTo()), "yulerunner replay 1\nseed 424242\n1 keys\n1 mouse -3 480\n"
+                                             "2 keys up left\n2 click\n30 altenter\n");
+        EXPECT_FALSE(std::filesystem::exists(file));
         writer.Finish(31);
         writer.Write(events[0]); // ignored after the end
         EXPECT_FALSE(writer.Failed());

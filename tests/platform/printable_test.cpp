@@ -32,6 +32,41 @@ TEST(Printable, EscapesWhatWouldActAndKeepsWhatShows) {
     }
 }
 
+TEST(Printable, AMessageOfSeveralLinesKeepsItsLineBreaks) {
+    struct Case {
+        std::string in;
+        std::string out;
+    };
+    const std::vector<Case> cases{
+        {"looked in:\n  /opt/a  (beside)\n  /usr/b", "looked in:\n  /opt/a  (beside)\n  /usr/b"},
+        {"one\n", "one\n"},
+        {"\n\n", "\n\n"},
+        {"a\x1b]0;x\x07\nb\r", "a\\x1B]0;x\\x07\nb\\x0D"},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(PrintableLines(c.in), c.out) << Printable(c.in);
+}
+
+TEST(Printable, AnExcerptIsShortEscapedAndSaysItWasCut) {
+    struct Case {
+        std::string in;
+        std::size_t limit;
+        std::string out;
+    };
+    const std::string bmp = std::string("BM6\x10\x0e\0\0\0\0\0", 10) + std::string(5000, '\xFF');
+    const std::vector<Case> cases{
+        {"short", 80, "short"},
+        {std::string(80, 'x'), 80, std::string(80, 'x')},
+        {std::string(81, 'x'), 80, std::string(80, 'x') + "..."},
+        {"\x1b[2Jabc", 3, "\\x1B[2..."},
+        {"\xE2\x9D\x84\xE2\x9D\x84\xE2\x9D\x84", 2, "\xE2\x9D\x84\xE2\x9D\x84..."}, // never cut inside a character
+        {bmp, 8, "BM6\\x10\\x0E\\x00\\x00\\x00..."},
+    };
+    for (const Case& c : cases) EXPECT_EQ(PrintableExcerpt(c.in, c.limit), c.out) << Printable(c.in);
+    // However long the text, the excerpt stays within four bytes a character and the dots.
+    EXPECT_LE(PrintableExcerpt(bmp).size(), 4 * kExcerptLength + 3);
+}
+
 TEST(Printable, AnErrorKeepsItsWholeMessagePastANul) {
     const EPlatformError error(std::string("'1") + '\0' + "2' is not a valid integer value");
     EXPECT_STREQ(error.what(), "'1\\x002' is not a valid integer value");

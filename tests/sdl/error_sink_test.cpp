@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -65,6 +66,62 @@ TEST(MessageBoxErrorSink, AMessageFirstSeenWithoutABoxIsNotBoxedLater) {
     sink.ShowError("late");
     EXPECT_EQ(r.boxes, Messages{"late"});
     EXPECT_EQ(r.lines, (Messages{"early", "early"}));
+}
+
+TEST(MessageBoxErrorSink, ABoxShowsAReadableCutOfALongMessage) {
+    struct Case {
+        const char* name;
+        std::string message;
+        std::string boxed;
+        bool cut;
+    };
+    const std::string hundred(kBoxLineLength, 'x');
+    std::string manyLines;
+    for (int i = 1; i <= 30; ++i) manyLines += "line " + std::to_string(i) + "\n";
+    std::string firstNineteen;
+    for (int i = 1; i <= 19; ++i) firstNineteen += "line " + std::to_string(i) + "\n";
+    std::string endless;
+    for (std::size_t i = 1; i < kBoxLines; ++i) endless += std::string(kBoxLineLength, 'z') + "\n";
+    std::string snow;
+    for (std::size_t i = 0; i < kBoxLineLength + 1; ++i) snow += "\xE2\x9D\x84";
+    const Case cases[] = {
+        {"short", "cannot find Map.map", "cannot find Map.map", false},
+        {"a line of exactly the width", hundred, hundred, false},
+        {"one character over, no blank to break at", hundred + "y", hundred + "\ny", false},
+        {"words are kept whole", std::string(60, 'a') + " " + std::string(60, 'b'),
+         std::string(60, 'a') + " \n" + std::string(60, 'b'), false},
+        {"characters, not bytes, are counted", snow, snow.substr(0, snow.size() - 3) + "\n\xE2\x9D\x84", false},
+        {"too many lines", manyLines, firstNineteen + "...", true},
+        {"one endless line", std::string(100000, 'z'), endless + "...", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool cut = false;
+        const std::string boxed = FitForBox(c.message, cut);
+        EXPECT_EQ(cut, c.cut);
+        EXPECT_EQ(boxed, c.boxed);
+        std::size_t lines = 1;
+        std::size_t width = 0;
+        std::size_t widest = 0;
+        for (const char ch : boxed) {
+            if (ch == '\n') {
+                ++lines;
+                width = 0;
+            } else if ((static_cast<unsigned char>(ch) & 0xC0U) != 0x80U) {
+                widest = std::max(widest, ++width);
+            }
+        }
+        EXPECT_LE(lines, kBoxLines);
+        EXPECT_LE(widest, kBoxLineLength);
+    }
+
+    // What the box leaves out goes to standard error whole, and the box says so.
+    Recorder r;
+    MessageBoxErrorSink sink = r.Sink();
+    sink.ShowError(manyLines);
+    ASSERT_EQ(r.boxes.size(), 1u);
+    EXPECT_NE(r.boxes[0].find("(the whole message is on standard error)"), std::string::npos) << r.boxes[0];
+    EXPECT_EQ(r.lines, Messages{manyLines});
 }
 
 TEST(MessageBoxErrorSink, StderrLinesCarryTheProgramName) {

@@ -103,7 +103,7 @@ TEST(CliHostile, AScreenshotThatCannotBeWrittenLeavesTheOldOneWhole) {
     ::setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_EQ(r.Status, 1);
-    EXPECT_NE(r.Err.find("s.bmp: cannot write the file"), std::string::npos) << r.Err;
+    EXPECT_NE(r.Err.find("s.bmp: cannot write the screenshot"), std::string::npos) << r.Err;
     EXPECT_EQ(ReadAll(folder.Path() / "s.bmp"), "an older picture");
     for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
         EXPECT_EQ(entry.path().filename().string().find(".part-"), std::string::npos) << entry.path();
