@@ -26,12 +26,13 @@ void WriteBytes(const fs::path& file, const std::vector<std::uint8_t>& bytes) {
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-// Every sound a short burst of its own.
+// Every sound a short burst of its own, told apart by its first sample: -3000 for the shot,
+// -3100 for the miss, and so on down.
 void WriteTestSounds(const GameFolder& folder) {
     fs::create_directory(folder.Path() / "sounds");
     for (std::size_t i = 0; i < kSoundCount; ++i) {
         TSamples s(600);
-        for (std::size_t j = 0; j < s.size(); ++j) s[j] = static_cast<std::int16_t>((j % (20 + i)) * 300 - 3000);
+        for (std::size_t j = 0; j < s.size(); ++j) s[j] = static_cast<std::int16_t>((j % (20 + i)) * 300 - 3000 - 100 * static_cast<int>(i));
         WriteBytes(folder.Path() / "sounds" / (std::string(kSoundStems[i]) + ".wav"), EncodeWav(s));
     }
 }
@@ -68,8 +69,8 @@ TEST(CliSound, TheSameRunGivesTheSameBytesAndTheSameGameAsWithoutSound) {
     // is heard from the first sample of its tick.
     const auto tickStart = [](std::int64_t tick) { return static_cast<std::size_t>(tick - 1) * kSamplesPerTick; };
     for (std::size_t i = 0; i < tickStart(3); ++i) ASSERT_EQ(samples[i], 0) << "sound before tick 3, at " << i;
-    EXPECT_EQ(samples[tickStart(3)], -3000) << "the shot's first sample";
-    EXPECT_NE(samples[tickStart(21)], 0);
+    EXPECT_EQ(samples[tickStart(3)], -3000) << "the shot's first sample, alone";
+    EXPECT_EQ(samples[tickStart(21)], -3100) << "the miss's first sample, alone";
 
     // Muted, the same run is all silence, and no less long.
     const RunResult muted = with({"--sound", "muted.wav", "--mute"});
@@ -98,7 +99,7 @@ TEST(CliSound, MissingOrBadSoundFilesAreNamedOnceAndTheRunGoesOn) {
     EXPECT_NE(bad.Err.find("shot.wav"), std::string::npos) << bad.Err;
     const TSamples heard = ReadSamples(folder.Path() / "s.wav");
     EXPECT_EQ(heard[2 * kSamplesPerTick], 0) << "the shot stays silent";
-    EXPECT_NE(heard[20 * kSamplesPerTick], 0) << "the miss is heard";
+    EXPECT_EQ(heard[20 * kSamplesPerTick], -3100) << "the miss is heard";
 }
 
 TEST(CliSound, ASoundFileWhereNoneCanBeIsRefusedBeforeAnythingRuns) {
