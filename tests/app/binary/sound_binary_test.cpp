@@ -83,7 +83,7 @@ TEST(CliSound, TheSameRunGivesTheSameBytesAndTheSameGameAsWithoutSound) {
 TEST(CliSound, MissingOrBadSoundFilesAreNamedOnceAndTheRunGoesOn) {
     const GameFolder folder(kLevel);
     folder.WriteText("play.txt", kScript);
-    const RunResult bare = folder.Run({"--headless", "--ticks", "50", "--input", "play.txt", "--sound", "s.wav"});
+    const RunResult bare = folder.Run({"--headless", "--ticks", "50", "--seed", "5", "--input", "play.txt", "--sound", "s.wav"});
     EXPECT_EQ(bare.Status, 0) << bare.Err;
     EXPECT_EQ(bare.Err.find("\n"), bare.Err.size() - 1) << "one line: " << bare.Err;
     EXPECT_NE(bare.Err.find("no sounds folder"), std::string::npos) << bare.Err;
@@ -93,7 +93,7 @@ TEST(CliSound, MissingOrBadSoundFilesAreNamedOnceAndTheRunGoesOn) {
 
     WriteTestSounds(folder);
     folder.WriteText("sounds/shot.wav", "RIFF, but not much of one");
-    const RunResult bad = folder.Run({"--headless", "--ticks", "50", "--input", "play.txt", "--sound", "s.wav"});
+    const RunResult bad = folder.Run({"--headless", "--ticks", "50", "--seed", "5", "--input", "play.txt", "--sound", "s.wav"});
     EXPECT_EQ(bad.Status, 0) << bad.Err;
     EXPECT_EQ(bad.Err.find("\n"), bad.Err.size() - 1) << "one line: " << bad.Err;
     EXPECT_NE(bad.Err.find("shot.wav"), std::string::npos) << bad.Err;
