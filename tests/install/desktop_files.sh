@@ -1,5 +1,6 @@
 # Checks the desktop integration files under an install root (a prefix or ROOT/usr): the menu
-# entry, the AppStream metadata, the icons in every size and the manual page.
+# entry, the AppStream metadata, the icons in every size and the manual page; with the data, the
+# sound effects.
 # usage: check_desktop_files ROOT MANPAGE   (MANPAGE may be gzipped)
 check_desktop_files() {
     local root="$1" manpage="$2"
@@ -7,6 +8,12 @@ check_desktop_files() {
     [[ -f "$data/Map.map" ]] || fail "no Map.map in $data"
     for level in Corridors Field Graveyard Nest; do
         [[ -f "$data/levels/$level.map" ]] || fail "the level $level is not installed"
+    done
+    local sound
+    for sound in shot miss present_appear present_gone pickup_coin pickup_ammo pickup_skull pickup_slower \
+                 pickup_faster pickup_stop pickup_tnt ghost_carry ghost_thaw game_over restart; do
+        file -b "$data/sounds/$sound.wav" | grep -q "^RIFF (little-endian) data, WAVE audio, Microsoft PCM, 16 bit, mono 48000 Hz" \
+            || fail "the sound $sound.wav is not installed as 16-bit mono 48 kHz PCM: $(file -b "$data/sounds/$sound.wav")"
     done
 
     local desktops=("$root"/share/applications/*.desktop)
