@@ -2,22 +2,25 @@
 """Helpers of sound_e2e.sh.
 
   sound_e2e.py sounds DIR                     writes the test sounds: miss.wav and shot.wav
-  sound_e2e.py shots TRACE MISS SHOT          the trace shoots at tick SHOT and not at MISS
-  sound_e2e.py heard RAW MISS SHOT            the device's output (16-bit mono 48 kHz, as the
-                                              game opens it) has the miss, then the shot
-                                              (SHOT - MISS) ticks later
+  sound_e2e.py shots TRACE MISS SHOT MISS2    the trace shoots at tick SHOT and not at MISS or MISS2
+  sound_e2e.py heard RAW MISS SHOT MISS2      the device's output (16-bit mono 48 kHz, as the
+                                              game opens it) has the miss, the shot and the
+                                              miss again, the shot where its tick falls
+                                              between the misses' ticks
 """
 import json
 import math
+import os
 import struct
 import sys
 
 RATE = 48000
 TICK_SECONDS = 0.025
-LENGTH = 4800  # 100 ms: far shorter than the 1.5 s between the two
+LENGTH = 4800  # 100 ms: far shorter than the 1.5 s between two of them
 # One device buffer (1024 samples, 21.3 ms) for each sound to wait for, and a frame or so of
-# lateness for the window's clock on a busy machine.
-TOLERANCE_SECONDS = 0.060
+# lateness for the window's clock on a busy machine; YR_SOUND_TOLERANCE_MS may allow more (the
+# sanitizer build, where every tick is slow).
+TOLERANCE_SECONDS = int(os.environ.get("YR_SOUND_TOLERANCE_MS", "60")) / 1000
 
 
 def tone(cycles_in_length, amplitude):
@@ -58,7 +61,7 @@ def main():
             with open(f"{sys.argv[2]}/{stem}.wav", "wb") as f:
                 f.write(wav(samples))
         return 0
-    miss_tick, shot_tick = int(sys.argv[3]), int(sys.argv[4])
+    miss_tick, shot_tick, last_miss_tick = int(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5])
     if what == "shots":
         shots = {}
         before = None
@@ -67,8 +70,9 @@ def main():
             if before is not None:
                 shots[now["tick"]] = before["shotsLeft"] - now["shotsLeft"]
             before = now
-        if shots.get(shot_tick) != 1 or shots.get(miss_tick) != 0:
-            print(f"shots at tick {miss_tick}: {shots.get(miss_tick)}, at tick {shot_tick}: {shots.get(shot_tick)}")
+        if shots.get(shot_tick) != 1 or shots.get(miss_tick) != 0 or shots.get(last_miss_tick) != 0:
+            print(f"shots at ticks {miss_tick}, {shot_tick}, {last_miss_tick}: {shots.get(miss_tick)}, "
+                  f"{shots.get(shot_tick)}, {shots.get(last_miss_tick)}")
             return 1
         return 0
     with open(sys.argv[2], "rb") as f:
@@ -76,19 +80,22 @@ def main():
     samples = struct.unpack("<%dh" % (len(data) // 2), data[:len(data) // 2 * 2])
     heard = onsets(samples)
     print(f"{len(samples) / RATE:.2f} s written; sounds start at " + ", ".join(f"{i / RATE:.3f} s" for i in heard))
-    if len(heard) < 2:
-        print("FAIL: expected the miss and the shot")
+    if len(heard) < 3:
+        print("FAIL: expected the miss, the shot and the miss again")
         return 1
-    miss, shot = heard[0], heard[1]
-    for name, at in (("miss", miss), ("shot", shot)):
+    miss, shot, last_miss = heard[0], heard[1], heard[2]
+    for name, at in (("miss", miss), ("shot", shot), ("miss", last_miss)):
         got = share(samples, at, SOUNDS[name])
         if abs(got - 1.0) > 0.05:
             print(f"FAIL: the sound at {at / RATE:.3f} s is not the {name} (its share is {got:.3f})")
             return 1
-    want = (shot_tick - miss_tick) * TICK_SECONDS
-    got = (shot - miss) / RATE
-    print(f"the shot came {got:.3f} s after the miss; its tick came {want:.3f} s after the miss's")
-    if abs(got - want) > TOLERANCE_SECONDS:
+    # The file's own pace, from the misses: samples a tick.
+    pace = (last_miss - miss) / (last_miss_tick - miss_tick)
+    print(f"the file ran at {pace / (RATE * TICK_SECONDS):.3f} of real time between the misses")
+    want = miss + pace * (shot_tick - miss_tick)
+    off = (shot - want) / pace * TICK_SECONDS
+    print(f"the shot came {off * 1000:+.0f} ms from where its tick falls")
+    if abs(off) > TOLERANCE_SECONDS:
         print(f"FAIL: more than {TOLERANCE_SECONDS * 1000:.0f} ms off")
         return 1
     return 0

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The window game's sound through SDL's audio device, with SDL's "disk" driver writing what the
-# device plays to a file in real time. A replay clicks on nothing at tick 40 and shoots a ghost at
+# device plays to a file. A replay clicks on nothing at ticks 40 and 160 and shoots a ghost at
 # tick 100, with test sounds of our own in place of the game's: a miss and a shot that are
-# easily told apart. The shot's sound must start 60 ticks (1.5 s) after the miss's, within the
-# time one device buffer and a late frame can add, and be the shot's sound. Then, with no
-# audio device to be had, the game plays on and says so once.
+# easily told apart. The shot's sound must come half way between the two misses, within the
+# time one device buffer and a late frame can add, and be the shot's sound. (The disk driver
+# keeps time by sleeping a buffer's length after writing one, so on a busy machine its file
+# runs slow; the two misses show how slow.) Then, with no audio device to be had, the game
+# plays on and says so once.
 #
 # usage: sound_e2e.sh PATH/TO/yulerunner
 set -euo pipefail
@@ -17,6 +19,7 @@ source "$here/xsession.sh"
 yr_require Xvfb xdotool python3
 miss_tick=40
 shot_tick=100
+last_miss_tick=160
 seed=7
 
 # The game beside its data, with the test sounds in place of the game's own.
@@ -43,13 +46,15 @@ read -r aim_x aim_y frozen <<<"$aim"
     echo "$miss_tick click"
     echo "$((shot_tick - 1)) mouse $aim_x $aim_y"
     echo "$shot_tick click"
-    echo "end $((shot_tick + 40))"
+    echo "$((shot_tick + 1)) mouse 600 440"
+    echo "$last_miss_tick click"
+    echo "end $((last_miss_tick + 40))"
 } >"$yr_work/shot.rep"
 
 # The same replay headless: the click at the shot tick must be a shot, the one at the miss tick not.
-(cd "$folder" && ./yulerunner --headless --ticks $((shot_tick + 40)) --replay "$yr_work/shot.rep" \
+(cd "$folder" && ./yulerunner --headless --ticks $((last_miss_tick + 40)) --replay "$yr_work/shot.rep" \
     --trace "$yr_work/check.jsonl") >>"$yr_work/game.log" 2>&1 || yr_fail "the headless replay failed"
-/usr/bin/python3 "$here/sound_e2e.py" shots "$yr_work/check.jsonl" "$miss_tick" "$shot_tick" ||
+/usr/bin/python3 "$here/sound_e2e.py" shots "$yr_work/check.jsonl" "$miss_tick" "$shot_tick" "$last_miss_tick" ||
     yr_fail "the replay does not shoot where it should"
 
 # In the window, with the device writing to a file.
@@ -58,14 +63,14 @@ export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$yr_work/audio.raw"
 yr_game="$folder/yulerunner"
 yr_game_start "$folder" --window --replay "$yr_work/shot.rep"
 # The replay's last tick, and a little more for the device to write the shot out.
-yr_enough() { (($(yr_frames) >= shot_tick + 30)); }
+yr_enough() { (($(yr_frames) >= last_miss_tick + 30)); }
 yr_wait_until 30 yr_enough || yr_fail "the game drew only $(yr_frames) frames"
 sleep 0.5
 [[ -s "$yr_work/audio.raw" ]] || yr_fail "SDL's disk audio driver wrote nothing"
 ! grep -q "no sound" "$yr_work/game.log" || yr_fail "the game found no audio device"
 yr_stop "$yr_game_pid"
 yr_game_pid=""
-/usr/bin/python3 "$here/sound_e2e.py" heard "$yr_work/audio.raw" "$miss_tick" "$shot_tick" ||
+/usr/bin/python3 "$here/sound_e2e.py" heard "$yr_work/audio.raw" "$miss_tick" "$shot_tick" "$last_miss_tick" ||
     yr_fail "the shot was not heard at the right moment"
 echo "the shot was heard at the right moment"
 
