@@ -38,6 +38,13 @@ std::int32_t ScaleFactor(std::string_view option, std::string_view text) {
     return value;
 }
 
+std::int32_t Percentage(std::string_view option, std::string_view text) {
+    const auto value = WholeNumber<std::uint32_t>(option, text, "a whole number from 0 to 100");
+    if (value > 100)
+        throw ECliError("option " + Quoted(option) + " needs a whole number from 0 to 100, found " + Quoted(text));
+    return static_cast<std::int32_t>(value);
+}
+
 class TArgReader {
 public:
     explicit TArgReader(std::span<const std::string> args) : args_(args) {}
@@ -77,8 +84,9 @@ void SetLevel(TCommandLine& c, const std::string& level, bool byOption) {
 
 void Validate(const TCommandLine& c, bool headless, bool check, bool list) {
     const bool window = c.Window;
-    const bool anyOther =
-        window || c.Scale || c.Seed || c.Record || c.Replay || c.Ticks || c.Input || c.Trace || c.Screenshot;
+    const bool sound = c.Sound || c.Mute || c.Volume || c.Tune || c.TuneVolume;
+    const bool anyOther = window || c.Scale || c.Seed || c.Record || c.Replay || c.Ticks || c.Input || c.Trace ||
+                          c.Screenshot || sound;
     if (list && (headless || check || anyOther || c.Level))
         throw ECliError("'--list-levels' takes no other options but '--data'");
     if (check && (headless || anyOther)) throw ECliError("'--check' takes no other options but a level and '--data'");
@@ -94,7 +102,8 @@ void Validate(const TCommandLine& c, bool headless, bool check, bool list) {
         {c.Ticks.has_value(), "--ticks"},
         {c.Input.has_value(), "--input"},
         {c.Trace.has_value(), "--trace"},
-        {c.Screenshot.has_value(), "--screenshot"}};
+        {c.Screenshot.has_value(), "--screenshot"},
+        {c.Sound.has_value(), "--sound"}};
     for (const auto& [given, name] : headlessOnly)
         if (given) throw ECliError("option " + Quoted(name) + " works only with '--headless'");
 }
@@ -151,6 +160,18 @@ TCommandLine ParseCommandLine(std::span<const std::string> args) {
             SetOnce(c.Trace, arg, reader.Value(arg));
         } else if (arg == "--screenshot") {
             SetOnce(c.Screenshot, arg, reader.Value(arg));
+        } else if (arg == "--sound") {
+            SetOnce(c.Sound, arg, reader.Value(arg));
+        } else if (arg == "--mute") {
+            if (c.Mute) throw ECliError("option '--mute' is given twice");
+            c.Mute = true;
+        } else if (arg == "--volume") {
+            SetOnce(c.Volume, arg, Percentage(arg, reader.Value(arg)));
+        } else if (arg == "--tune") {
+            if (c.Tune) throw ECliError("option '--tune' is given twice");
+            c.Tune = true;
+        } else if (arg == "--tune-volume") {
+            SetOnce(c.TuneVolume, arg, Percentage(arg, reader.Value(arg)));
         } else if (arg.starts_with("-")) {
             throw ECliError("unknown option " + Quoted(arg));
         } else {
@@ -185,6 +206,14 @@ Playing:
   --replay FILE        play a replay back in the window, tick for tick; your own
                        keys and clicks are ignored, the game stops on its last frame
 
+Sound:
+  --mute               start with the sound off; M in the window turns it on and
+                       off again (M changes nothing in the game and is not recorded)
+  --volume N           the volume of everything, N from 0 to 100 (default 100)
+  --tune               play the winter tune under the effects (off by default)
+  --tune-volume N      the tune's own volume, N from 0 to 100 (default 40);
+                       implies --tune
+
 Running without a window:
   --headless --ticks N run N timer ticks (tick 1 starts the frame clock, tick 2
                        is the first game step) with no window and no waiting
@@ -201,6 +230,10 @@ Running without a window:
     --screenshot FILE.bmp
                        write the drawing surface after the last tick, on-screen
                        text included, as a 24-bit BMP
+    --sound FILE.wav   write the run's mixed sound as a WAV file (mono, 16-bit,
+                       48000 Hz): exactly 1200 samples a tick, the sounds of a
+                       tick starting at its first sample; the sound options
+                       above apply
 
 Levels:
   --level LEVEL        play LEVEL: a level file, or the name of a level that

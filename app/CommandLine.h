@@ -26,6 +26,11 @@ struct TCommandLine {
     std::optional<std::string> Trace;    // --trace FILE (headless)
     std::optional<std::string> Screenshot; // --screenshot FILE.bmp (headless)
     std::optional<std::string> Data;     // --data DIR: the game's own files
+    std::optional<std::string> Sound;    // --sound FILE.wav (headless)
+    bool Mute = false;                   // --mute: start silent (M in the window turns it on)
+    std::optional<std::int32_t> Volume;  // --volume 0..100
+    bool Tune = false;                   // --tune: the tune plays under the effects
+    std::optional<std::int32_t> TuneVolume; // --tune-volume 0..100 (implies --tune)
     // The level to play or check: LEVEL, --level LEVEL or --check LEVEL; none: the game's own.
     std::optional<std::string> Level;
 };

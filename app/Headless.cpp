@@ -7,10 +7,15 @@
 #include "app/OutputPaths.h"
 #include "app/Recorder.h"
 #include "app/Replay.h"
+#include "app/SoundSetup.h"
 #include "app/Trace.h"
+#include "game/SoundEvents.h"
 #include "platform/BmpReader.h"
 #include "platform/Errors.h"
+#include "platform/Files.h"
 #include "platform/Printable.h"
+#include "platform/SoundRecording.h"
+#include "platform/Wav.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -30,6 +35,7 @@ struct TPrepared {
     std::unique_ptr<TTraceWriter> Trace;
     std::unique_ptr<TReplayWriter> Recorder;
     std::optional<std::filesystem::path> Screenshot;
+    std::optional<std::filesystem::path> Sound;
 };
 
 TPrepared Prepare(const THeadlessOptions& options) {
@@ -46,6 +52,7 @@ TPrepared Prepare(const THeadlessOptions& options) {
     if (options.TraceFile) p.Trace = std::make_unique<TTraceWriter>(*options.TraceFile);
     if (options.RecordFile) p.Recorder = std::make_unique<TReplayWriter>(*options.RecordFile, p.Seed);
     if (options.ScreenshotFile) p.Screenshot = std::filesystem::absolute(*options.ScreenshotFile);
+    if (options.SoundFile) p.Sound = std::filesystem::absolute(*options.SoundFile);
     return p;
 }
 
@@ -79,6 +86,16 @@ int RunHeadless(const THeadlessOptions& options, ITextRenderer* text) {
     std::optional<TReplayRecorder> recorder;
     if (prepared.Recorder) runner.AddSink(recorder.emplace(*prepared.Recorder));
     if (prepared.Trace) runner.AddSink(*prepared.Trace);
+    // Sound only listens: the same run with or without it plays the same game.
+    TSoundBank sounds;
+    std::optional<TSoundRecording> recording;
+    std::optional<TSoundEvents> hearing;
+    if (prepared.Sound) {
+        sounds = LoadGameSounds(options.DataDir.empty() ? ProgramDirectory() : options.DataDir);
+        recording.emplace(sounds);
+        recording->Apply(options.Sound);
+        runner.AddSink(hearing.emplace(game->Form(), *recording));
+    }
     TEventSource source(prepared.Events);
     // Nothing can stop a null display from drawing, so every beat is a counted tick.
     for (std::int64_t beat = 0; beat < options.Ticks; ++beat) (void)runner.Tick(source);
@@ -101,6 +118,14 @@ int RunHeadless(const THeadlessOptions& options, ITextRenderer* text) {
     if (prepared.Screenshot) {
         try {
             ReplaceFileWith(prepared.Screenshot->string(), EncodeBmp24(game->Form().DXDraw1.Surface().ToBitmap()));
+        } catch (const std::exception& e) {
+            Report(e.what());
+            status = 1;
+        }
+    }
+    if (prepared.Sound) {
+        try {
+            ReplaceFileWith(prepared.Sound->string(), EncodeWav(recording->Samples()));
         } catch (const std::exception& e) {
             Report(e.what());
             status = 1;

@@ -1,6 +1,7 @@
 #pragma once
 // A game with no window and no waiting: the same form and frame loop on null platform services,
 // run for a fixed number of ticks with its input from a script or a replay.
+#include "platform/Sound.h"
 #include "platform/Surface.h"
 
 #include <cstdint>
@@ -16,6 +17,8 @@ struct THeadlessOptions {
     std::optional<std::string> RecordFile;
     std::optional<std::string> TraceFile;
     std::optional<std::string> ScreenshotFile;
+    std::optional<std::string> SoundFile; // the run's mixed sound, as a WAV file
+    TSoundSettings Sound{};               // what the sound file hears: volumes, mute, the tune
     std::optional<std::uint64_t> Seed; // overrides a replay's seed; none and no replay: the clock
     std::string LevelFile = "Map.map";
     std::string DataDir;  // the game's own folder; empty: the executable's
@@ -23,8 +26,8 @@ struct THeadlessOptions {
 };
 
 // Runs the game and returns the exit status: 0 when it ran; 2 when a file the options name is
-// wrong (nothing runs then); 1 when the game itself could not start or the screenshot could not
-// be written. Messages go to standard error. `text` draws the on-screen text into the surface;
+// wrong (nothing runs then); 1 when the game itself could not start or the screenshot or the
+// sound could not be written. Messages go to standard error. `text` draws the on-screen text into the surface;
 // without one the text is left out of the picture (the trace is the same either way).
 [[nodiscard]] int RunHeadless(const THeadlessOptions& options, ITextRenderer* text);
 

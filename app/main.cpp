@@ -9,11 +9,14 @@
 #include "app/OutputPaths.h"
 #include "app/Recorder.h"
 #include "app/Replay.h"
+#include "app/SoundSetup.h"
 #include "app/WindowSession.h"
 #include "platform/Convert.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/Printable.h"
+#include "game/SoundEvents.h"
+#include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "platform/sdl/WindowScale.h"
 
@@ -40,6 +43,8 @@ int RunHeadlessMode(const TCommandLine& cl, const TGameFiles& files) {
     options.RecordFile = cl.Record;
     options.TraceFile = cl.Trace;
     options.ScreenshotFile = cl.Screenshot;
+    options.SoundFile = cl.Sound;
+    options.Sound = SoundSettingsOf(cl);
     options.Seed = cl.Seed;
     options.LevelFile = files.Level.File;
     options.DataDir = files.DataDir;
@@ -108,14 +113,24 @@ int RunGame(const TCommandLine& cl, const TGameFiles& files) {
         return 1;
     }
 
+    // Sound listens to the ticks and never answers: without a device the game plays the same,
+    // silent, and says so once.
+    const TSoundBank sounds = LoadGameSounds(files.DataDir);
+    sdl::SdlAudioOutput audio(sounds);
+    if (!audio.Open()) Report(audio.Problem());
+    TSoundEvents hearing(game->Form(), audio);
+    game->Runner().AddSink(hearing);
+
     if (replay) {
         TWindowSession session(*game, *replay);
-        return platform->Run(session);
+        TSoundKeys keys(session, audio, SoundSettingsOf(cl));
+        return platform->Run(keys);
     }
     std::optional<TReplayRecorder> recording;
     if (recorder) game->Runner().AddSink(recording.emplace(*recorder));
     TWindowSession session(*game);
-    const int status = platform->Run(session);
+    TSoundKeys keys(session, audio, SoundSettingsOf(cl));
+    const int status = platform->Run(keys);
     if (recording) {
         recording->Finish(session.Ticks(), session.Unapplied());
         if (recorder->Failed()) {
@@ -131,6 +146,7 @@ std::vector<TNamedPath> OutputsOf(const TCommandLine& cl) {
     if (cl.Trace) outputs.push_back({"--trace", *cl.Trace});
     if (cl.Record) outputs.push_back({"--record", *cl.Record});
     if (cl.Screenshot) outputs.push_back({"--screenshot", *cl.Screenshot});
+    if (cl.Sound) outputs.push_back({"--sound", *cl.Sound});
     return outputs;
 }
 

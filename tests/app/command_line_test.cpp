@@ -57,6 +57,23 @@ TEST(CommandLine, ReadsTheHeadlessOptions) {
     EXPECT_EQ(Parse({"--ticks", "0", "--replay", "r", "--headless"}).Ticks, std::optional<std::int64_t>(0));
 }
 
+TEST(CommandLine, ReadsTheSoundOptionsInWindowAndHeadlessRuns) {
+    const TCommandLine plain = Parse({});
+    EXPECT_FALSE(plain.Mute);
+    EXPECT_FALSE(plain.Tune);
+    EXPECT_EQ(plain.Volume, std::nullopt);
+    EXPECT_EQ(plain.TuneVolume, std::nullopt);
+    const TCommandLine c = Parse({"--mute", "--volume", "0", "--tune", "--tune-volume", "100", "--window"});
+    EXPECT_TRUE(c.Mute);
+    EXPECT_EQ(c.Volume, std::optional<std::int32_t>(0));
+    EXPECT_TRUE(c.Tune);
+    EXPECT_EQ(c.TuneVolume, std::optional<std::int32_t>(100));
+    const TCommandLine h = Parse({"--headless", "--ticks", "9", "--sound", "run.wav", "--volume", "37"});
+    EXPECT_EQ(h.Mode, TMode::Headless);
+    EXPECT_EQ(h.Sound, std::optional<std::string>("run.wav"));
+    EXPECT_EQ(h.Volume, std::optional<std::int32_t>(37));
+}
+
 TEST(CommandLine, CheckTakesAnOptionalFile) {
     EXPECT_EQ(Parse({"--check"}).Mode, TMode::Check);
     EXPECT_EQ(Parse({"--check"}).Level, std::nullopt);
@@ -105,6 +122,7 @@ TEST(CommandLine, HelpDocumentsEveryOption) {
     const std::string help = HelpText();
     for (const char* option : {"--window", "--scale N|auto", "--seed N", "--record FILE", "--replay FILE", "--headless",
                                "--ticks N", "--input FILE", "--trace FILE", "--screenshot FILE.bmp", "--check [FILE]",
+                               "--sound FILE.wav", "--mute", "--volume N", "--tune", "--tune-volume N", " M ",
                                "--level LEVEL", "--list-levels", "--data DIR", "[LEVEL.map]", "--help",
                                "--version", "T keys [up] [down] [left] [right]", "T mouse X Y", "T click",
                                "T altenter"})
@@ -160,6 +178,19 @@ TEST(CommandLine, RejectsWhatItCannotRunWithAOneLineReason) {
         {{"--screenshot", "s.bmp"}, "option '--screenshot' works only with '--headless'"},
         {{"--check", "--seed", "3"}, "'--check' takes no other options"},
         {{"--check", "a.map", "b.map"}, "unexpected argument 'b.map'"},
+        {{"--sound", "s.wav"}, "option '--sound' works only with '--headless'"},
+        {{"--headless", "--ticks", "5", "--sound"}, "option '--sound' needs a value"},
+        {{"--headless", "--ticks", "5", "--sound", "a.wav", "--sound", "b.wav"}, "option '--sound' is given twice"},
+        {{"--volume", "101"}, "option '--volume' needs a whole number from 0 to 100, found '101'"},
+        {{"--volume", "-1"}, "found '-1'"},
+        {{"--volume", "loud"}, "found 'loud'"},
+        {{"--volume", "4294967296"}, "found '4294967296'"},
+        {{"--volume", "5", "--volume", "6"}, "option '--volume' is given twice"},
+        {{"--tune-volume", "200"}, "option '--tune-volume' needs a whole number from 0 to 100, found '200'"},
+        {{"--mute", "--mute"}, "option '--mute' is given twice"},
+        {{"--tune", "--tune"}, "option '--tune' is given twice"},
+        {{"--check", "--mute"}, "'--check' takes no other options"},
+        {{"--list-levels", "--volume", "5"}, "'--list-levels' takes no other options"},
     };
     for (const BadCommandLine& c : cases) {
         std::string shown;
