@@ -168,6 +168,11 @@ for ghosts, goal in ((4, 6), (30, 8)):
         f"memcpy 640x480x3 {memcpy / 1000:.1f} us", f"{tick / memcpy:.1f}x", f"<= {goal}x", tick / memcpy <= goal)
 headless = 1e9 / ns("BM_HeadlessTick/4")
 row("headless ticks a second, game's level, one core", f"{headless:,.0f}/s", "-", "-", ">= 10,000/s", headless >= 10000)
+# The mixer makes 1200 samples a tick; at 40 ticks a second its share of a core is 40 ticks' time.
+mix = ns(f"BM_MixTick/8")
+mix_share = 40 * mix / 1e9
+row("sound mixing, 8 voices and the tune, one tick of 1200 samples, at 40 ticks/s", f"{mix / 1000:.1f} us a tick, "
+    f"{100 * mix_share:.3f}% of a core", "-", "-", "<= 2% of a core", mix_share <= 0.02)
 # Shares of a core, as the runs' wall times differ a little.
 cpu_ratio = game["cpu_share"] / bare["cpu_share"]
 lo, hi = game["cpu_share_range"]
