@@ -181,6 +181,7 @@
               played: a.played.slice(), peak: a.peak()};
     },
     clearPlayed: () => { module.yrAudio.played.length = 0; },
+    buffer: (slot) => module.yrAudio.buffers[slot],
     timings: timings,
   };
   window.yulerunner.ready.catch((e) => {

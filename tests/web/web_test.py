@@ -11,10 +11,12 @@ usage: YR_WEB_SITE=build-web/site YR_NATIVE_GAME=build/app/yulerunner python3 -m
 """
 import json
 import os
+import struct
 import subprocess
 import tempfile
 import time
 import unittest
+import wave
 
 from browser import Browser, Site
 from pictures import read_bmp, read_png, through_16_bits
@@ -371,6 +373,30 @@ class SoundTest(PageFixture):
         self.assertIn("pickup_coin", self.audio()["played"])
         # And it leaves the mix: the page's own analyser of the output finds it.
         self.browser.wait_for("yulerunner.audio().peak > 0.05", timeout=5)
+
+    def test_the_page_plays_the_very_samples_of_the_sound_files(self):
+        # The page makes its sounds from their recipes; the desktop reads data/sounds. Every
+        # sample must agree, so the page's arithmetic is the desktop's to the last bit.
+        self.open_game("seed=3")
+        self.start_audio()
+        stems = ["shot", "miss", "present_appear", "present_gone", "pickup_coin", "pickup_ammo", "pickup_skull",
+                 "pickup_slower", "pickup_faster", "pickup_stop", "pickup_tnt", "ghost_carry", "ghost_thaw",
+                 "game_over", "restart"]
+        # Each buffer holds sample / 32768, which a float holds exactly; back to 16 bits, summed.
+        page = self.browser.evaluate(
+            "Array.from({length: %d}, (_, i) => {"
+            " const data = yulerunner.buffer(i).getChannelData(0); let sum = 0, weighted = 0;"
+            " for (let j = 0; j < data.length; ++j) { const v = Math.round(data[j] * 32768);"
+            " sum += v; weighted = ((weighted + (j %% 9973 + 1) * v) %% 1000000007 + 1000000007) %% 1000000007; }"
+            " return [data.length, sum, weighted]; })" % SOUND_COUNT)
+        for i, stem in enumerate(stems):
+            with wave.open(os.path.join(DATA, "sounds", stem + ".wav")) as w:
+                frames = w.readframes(w.getnframes())
+            samples = struct.unpack(f"<{len(frames) // 2}h", frames)
+            weighted = 0
+            for j, v in enumerate(samples):
+                weighted = (weighted + (j % 9973 + 1) * v) % 1000000007
+            self.assertEqual(page[i], [len(samples), sum(samples), weighted], stem)
 
     def test_the_mute_button_the_slider_and_the_m_key_set_the_sound(self):
         self.open_game("seed=3")
