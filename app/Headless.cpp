@@ -91,7 +91,7 @@ int RunHeadless(const THeadlessOptions& options, ITextRenderer* text) {
     std::optional<TSoundRecording> recording;
     std::optional<TSoundEvents> hearing;
     if (prepared.Sound) {
-        sounds = LoadGameSounds(options.DataDir.empty() ? ProgramDirectory() : options.DataDir);
+        sounds = LoadGameSounds(options.DataDir.empty() ? ProgramDirectory() : options.DataDir, options.Sound);
         recording.emplace(sounds);
         recording->Apply(options.Sound);
         runner.AddSink(hearing.emplace(game->Form(), *recording));

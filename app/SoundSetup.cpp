@@ -1,5 +1,6 @@
 #include "app/SoundSetup.h"
 
+#include "fx/WinterTune.h"
 #include "platform/Printable.h"
 #include "platform/SoundBank.h"
 
@@ -19,10 +20,11 @@ TSoundSettings SoundSettingsOf(const TCommandLine& cl) {
 
 std::string SoundFolder(const std::string& dataDir) { return (std::filesystem::path(dataDir) / "sounds").string(); }
 
-TSoundBank LoadGameSounds(const std::string& dataDir) {
+TSoundBank LoadGameSounds(const std::string& dataDir, const TSoundSettings& settings) {
     TLoadedSounds loaded = LoadSoundBank(SoundFolder(dataDir));
     for (const std::string& problem : loaded.Problems)
         std::fprintf(stderr, "yulerunner: %s\n", Printable(problem).c_str());
+    if (settings.Tune) loaded.Bank.Tune = RenderWinterTune();
     return std::move(loaded.Bank);
 }
 

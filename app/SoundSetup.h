@@ -16,8 +16,10 @@ namespace yr::app {
 [[nodiscard]] std::string SoundFolder(const std::string& dataDir);
 
 // The effects from the data folder's sound files. A file that is missing or bad leaves its sound
-// silent and is reported once on standard error; nothing else comes of it.
-[[nodiscard]] TSoundBank LoadGameSounds(const std::string& dataDir);
+// silent and is reported once on standard error; nothing else comes of it. With the tune asked
+// for, the winter tune is rendered from its notes as well: a fraction of a second's work, which
+// a game without the tune is spared.
+[[nodiscard]] TSoundBank LoadGameSounds(const std::string& dataDir, const TSoundSettings& settings);
 
 // The key that mutes and unmutes.
 inline constexpr std::uint16_t kMuteKey = 'M';

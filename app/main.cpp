@@ -11,11 +11,11 @@
 #include "app/Replay.h"
 #include "app/SoundSetup.h"
 #include "app/WindowSession.h"
+#include "game/SoundEvents.h"
 #include "platform/Convert.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/Printable.h"
-#include "game/SoundEvents.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "platform/sdl/WindowScale.h"
@@ -115,7 +115,8 @@ int RunGame(const TCommandLine& cl, const TGameFiles& files) {
 
     // Sound listens to the ticks and never answers: without a device the game plays the same,
     // silent, and says so once.
-    const TSoundBank sounds = LoadGameSounds(files.DataDir);
+    const TSoundSettings soundSettings = SoundSettingsOf(cl);
+    const TSoundBank sounds = LoadGameSounds(files.DataDir, soundSettings);
     sdl::SdlAudioOutput audio(sounds);
     if (!audio.Open()) Report(audio.Problem());
     TSoundEvents hearing(game->Form(), audio);
@@ -123,13 +124,13 @@ int RunGame(const TCommandLine& cl, const TGameFiles& files) {
 
     if (replay) {
         TWindowSession session(*game, *replay);
-        TSoundKeys keys(session, audio, SoundSettingsOf(cl));
+        TSoundKeys keys(session, audio, soundSettings);
         return platform->Run(keys);
     }
     std::optional<TReplayRecorder> recording;
     if (recorder) game->Runner().AddSink(recording.emplace(*recorder));
     TWindowSession session(*game);
-    TSoundKeys keys(session, audio, SoundSettingsOf(cl));
+    TSoundKeys keys(session, audio, soundSettings);
     const int status = platform->Run(keys);
     if (recording) {
         recording->Finish(session.Ticks(), session.Unapplied());

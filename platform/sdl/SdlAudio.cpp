@@ -3,10 +3,42 @@
 #include "platform/Mixer.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <span>
 
 namespace yr::sdl {
+
+namespace {
+
+// Without a sound card ALSA's library writes eight lines of its own to standard error on the way
+// to failing, where the game means to say "no sound" once, in its own words, with SDL's reason.
+// Standard error is held back while SDL looks for a device and opens it, and then given back.
+class TQuietStandardError {
+public:
+    TQuietStandardError() {
+        std::fflush(stderr);
+        saved_ = ::dup(STDERR_FILENO);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+        if (null >= 0) ::close(null);
+    }
+    ~TQuietStandardError() {
+        if (saved_ < 0) return;
+        std::fflush(stderr);
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+    }
+    TQuietStandardError(const TQuietStandardError&) = delete;
+    TQuietStandardError& operator=(const TQuietStandardError&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
+} // namespace
 
 struct SdlAudioOutput::Impl {
     explicit Impl(const TSoundBank& bank) : Mixer(bank) {}
@@ -25,6 +57,7 @@ struct SdlAudioOutput::Impl {
 };
 
 SdlAudioOutput::SdlAudioOutput(const TSoundBank& bank) : impl_(std::make_unique<Impl>(bank)) {
+    const TQuietStandardError quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         impl_->Problem = std::string("no sound: ") + SDL_GetError();
         return;

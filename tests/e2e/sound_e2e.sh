@@ -3,7 +3,8 @@
 # device plays to a file in real time. A replay clicks on nothing at tick 40 and shoots a ghost at
 # tick 100, with test sounds of our own in place of the game's: a miss and a shot that are
 # easily told apart. The shot's sound must start 60 ticks (1.5 s) after the miss's, within the
-# time one device buffer and a late frame can add, and be the shot's sound.
+# time one device buffer and a late frame can add, and be the shot's sound. Then, with no
+# audio device to be had, the game plays on and says so once.
 #
 # usage: sound_e2e.sh PATH/TO/yulerunner
 set -euo pipefail
@@ -60,8 +61,22 @@ yr_game_start "$folder" --window --replay "$yr_work/shot.rep"
 yr_enough() { (($(yr_frames) >= shot_tick + 30)); }
 yr_wait_until 30 yr_enough || yr_fail "the game drew only $(yr_frames) frames"
 sleep 0.5
-grep -q "disk" "$yr_work/game.log" || yr_fail "SDL's disk audio driver did not start"
+[[ -s "$yr_work/audio.raw" ]] || yr_fail "SDL's disk audio driver wrote nothing"
+! grep -q "no sound" "$yr_work/game.log" || yr_fail "the game found no audio device"
 yr_stop "$yr_game_pid"
 yr_game_pid=""
 /usr/bin/python3 "$here/sound_e2e.py" heard "$yr_work/audio.raw" "$miss_tick" "$shot_tick" ||
     yr_fail "the shot was not heard at the right moment"
+echo "the shot was heard at the right moment"
+
+# With no audio device to be had the game plays on, silent, and says so once.
+export SDL_AUDIODRIVER=no-such-sound
+yr_game_start "$folder" --window --seed 1
+yr_wait_frames 20
+kill -0 "$yr_game_pid" 2>/dev/null || yr_fail "the game ended without an audio device"
+yr_stop "$yr_game_pid"
+yr_game_pid=""
+said="$(grep -c "no sound" "$yr_work/game.log" || true)"
+[[ "$said" -eq 1 ]] || yr_fail "the game said 'no sound' $said times"
+grep -q "^yulerunner: no sound: " "$yr_work/game.log" || yr_fail "the message is not the game's own"
+echo "without a device: silent, said once"

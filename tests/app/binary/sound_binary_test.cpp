@@ -3,6 +3,7 @@
 #include "CliTestSupport.h"
 #include "GameFolder.h"
 
+#include "fx/WinterTune.h"
 #include "platform/Sound.h"
 #include "platform/Wav.h"
 
@@ -100,6 +101,38 @@ TEST(CliSound, MissingOrBadSoundFilesAreNamedOnceAndTheRunGoesOn) {
     const TSamples heard = ReadSamples(folder.Path() / "s.wav");
     EXPECT_EQ(heard[2 * kSamplesPerTick], 0) << "the shot stays silent";
     EXPECT_EQ(heard[20 * kSamplesPerTick], -3100) << "the miss is heard";
+}
+
+// The tune, rendered from its notes, plays from the first sample at its own volume times the
+// master volume, under whatever the game does; without --tune there is none.
+TEST(CliSound, TheTunePlaysOnlyWhenAskedForAtItsOwnVolume) {
+    const GameFolder folder(kLevel);
+    WriteTestSounds(folder);
+    const std::vector<std::int16_t> tune = RenderWinterTune();
+    ASSERT_GT(tune.size(), 2u * kSamplesPerTick);
+    struct Case {
+        std::vector<std::string> options;
+        std::int64_t gain; // of 65536
+    };
+    const Case cases[] = {
+        {{}, 0},
+        {{"--tune"}, 65536 * 16 / 100},                   // 40 %, squared
+        {{"--tune-volume", "100"}, 65536},
+        {{"--tune-volume", "50", "--volume", "50"}, 4096}, // a quarter of a quarter
+        {{"--tune", "--mute"}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.options));
+        std::vector<std::string> args{"--headless", "--ticks", "2", "--seed", "3", "--sound", "t.wav"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const RunResult r = folder.Run(args);
+        ASSERT_EQ(r.Status, 0) << r.Err;
+        const TSamples heard = ReadSamples(folder.Path() / "t.wav");
+        ASSERT_EQ(heard.size(), 2u * kSamplesPerTick);
+        // Nothing happens in the two ticks that start the game, so the tune is alone.
+        for (std::size_t i = 0; i < heard.size(); ++i)
+            ASSERT_EQ(heard[i], (tune[i] * c.gain) >> 16) << "sample " << i;
+    }
 }
 
 TEST(CliSound, ASoundFileWhereNoneCanBeIsRefusedBeforeAnythingRuns) {
