@@ -432,6 +432,15 @@ class SoundTest(PageFixture):
         # The tune is rendered from its notes in slices between frames, then loops.
         self.browser.wait_for(f"yulerunner.audio().loaded === {SOUND_COUNT + 1}", timeout=30)
         self.browser.wait_for("yulerunner.audio().peak > 0.05", timeout=5)
+        # The page's tune is the desktop's to the last bit: the FNV-1a hash of its 16-bit samples
+        # that tests/fx/synth_test.cpp pins for the native build.
+        tune_hash = self.browser.evaluate(
+            f"(() => {{ const data = yulerunner.buffer({SOUND_COUNT}).getChannelData(0);"
+            " const prime = 1099511628211n, mask = (1n << 64n) - 1n; let hash = 14695981039346656037n;"
+            " for (let i = 0; i < data.length; ++i) { const v = Math.round(data[i] * 32768) & 0xffff;"
+            " hash = ((hash ^ BigInt(v & 0xff)) * prime) & mask; hash = ((hash ^ BigInt(v >> 8)) * prime) & mask; }"
+            " return [data.length, hash.toString(16)]; })()", timeout=120)
+        self.assertEqual(tune_hash, [24 * 48000, "d39412ba406d7c8"])
         self.assertTrue(self.browser.evaluate("document.getElementById('tune').checked"))
 
 
