@@ -173,6 +173,13 @@ mix = ns(f"BM_MixTick/8")
 mix_share = 40 * mix / 1e9
 row("sound mixing, 8 voices and the tune, one tick of 1200 samples, at 40 ticks/s", f"{mix / 1000:.1f} us a tick, "
     f"{100 * mix_share:.3f}% of a core", "-", "-", "<= 2% of a core", mix_share <= 0.02)
+# The synthesiser against the length of what it makes: the browser makes every effect after
+# start-up, and the tune is rendered when the player turns it on.
+for name, what in (("BM_MakeAllSoundEffects", "every sound effect made from its recipe"),
+                   ("BM_RenderWinterTune", "the winter tune rendered from its notes")):
+    took, seconds = ns(name) / 1e9, micro[name]["seconds_of_sound"]
+    row(what, f"{1000 * took:.0f} ms", f"{seconds:.1f} s of sound", f"{seconds / took:.0f}x faster than it plays",
+        ">= 50x faster", seconds / took >= 50)
 # Shares of a core, as the runs' wall times differ a little.
 cpu_ratio = game["cpu_share"] / bare["cpu_share"]
 lo, hi = game["cpu_share_range"]

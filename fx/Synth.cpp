@@ -1,8 +1,8 @@
 #include "fx/Synth.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace yr {
 
@@ -148,8 +148,11 @@ double SynthExp2(double x) {
         p = p * g + c;
     }
     // Times 2^whole, built from its bits: exact, as ldexp is, without a call into the library.
+    // (The browser's standard library has no std::bit_cast yet.)
     const auto bits = static_cast<std::uint64_t>(static_cast<std::int64_t>(whole) + 1023) << 52;
-    return p * std::bit_cast<double>(bits);
+    double power = 0;
+    std::memcpy(&power, &bits, sizeof power);
+    return p * power;
 }
 
 double SynthLog2(double x) {

@@ -13,7 +13,8 @@
   const canvas = $("screen");
   const status = $("status");
   const levelList = $("level");
-  const controls = [$("fullscreen"), levelList, $("restart"), $("replay-file")];
+  const sound = {mute: $("mute"), volume: $("volume"), tune: $("tune")};
+  const controls = [$("fullscreen"), levelList, $("restart"), $("replay-file"), sound.mute, sound.volume, sound.tune];
   let module = null;
   let level = params.get("level") || "Map.map";
   let playing = "";
@@ -64,6 +65,23 @@
       two(d.getMinutes()) + two(d.getSeconds()) + ".replay";
   }
 
+  // The sound controls show the game's settings, which the M key changes too.
+  function soundSettings() { return JSON.parse(answer(module._yr_sound_settings())); }
+
+  function showSound() {
+    const s = soundSettings();
+    sound.mute.textContent = s.muted ? "Unmute" : "Mute";
+    sound.mute.setAttribute("aria-pressed", String(s.muted));
+    sound.volume.value = s.volume;
+    sound.tune.checked = s.tune;
+  }
+
+  function setSound(change) {
+    const s = Object.assign(soundSettings(), change);
+    module._yr_sound(s.volume, s.muted ? 1 : 0, s.tune ? 1 : 0, s.tuneVolume);
+    showSound();
+  }
+
   async function loadLevels() {
     let levels = [];
     try {
@@ -109,6 +127,13 @@
     });
     canvas.addEventListener("focus", showFocus);
     canvas.addEventListener("blur", showFocus);
+    sound.mute.addEventListener("click", () => {
+      setSound({muted: !soundSettings().muted});
+      canvas.focus();
+    });
+    sound.volume.addEventListener("input", () => setSound({volume: Number(sound.volume.value)}));
+    sound.tune.addEventListener("change", () => setSound({tune: sound.tune.checked}));
+    document.addEventListener("keyup", showSound);
   }
 
   async function main() {
@@ -131,6 +156,7 @@
     const result = start(level, params.get("seed") || "", "");
     timings.started = performance.now();
     controls.forEach((c) => { c.disabled = false; });
+    showSound();
     return result;
   }
 
@@ -144,6 +170,18 @@
     ticks: () => module._yr_ticks(),
     runTicks: (count) => module._yr_run_ticks(count),
     page: () => module.yrPage,
+    sound: () => soundSettings(),
+    setSound: setSound,
+    // The page's audio as the tests see it: the context's state ("none" before the first click or
+    // key), how many sounds the page holds, the sounds started lately and the loudest sample
+    // leaving the mix just now.
+    audio: () => {
+      const a = module.yrAudio;
+      return {state: a.context ? a.context.state : "none", loaded: a.buffers.filter((b) => b).length,
+              played: a.played.slice(), peak: a.peak()};
+    },
+    clearPlayed: () => { module.yrAudio.played.length = 0; },
+    buffer: (slot) => module.yrAudio.buffers[slot],
     timings: timings,
   };
   window.yulerunner.ready.catch((e) => {

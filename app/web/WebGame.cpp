@@ -23,6 +23,8 @@ TWebGame::TWebGame(const TWebDevices& devices, TWebGameSetup setup)
                                   .StartFullScreen = false})) {
     game_->Runner().AddSink(recorder_);
     game_->Runner().AddSink(*this);
+    // Sound only listens to the ticks, so a game sounds or not without playing any differently.
+    if (setup_.Sound != nullptr) game_->Runner().AddSink(hearing_.emplace(game_->Form(), *setup_.Sound));
     if (setup_.Replay)
         session_.emplace(*game_, *setup_.Replay);
     else

@@ -10,8 +10,10 @@
 #include "app/Replay.h"
 #include "app/WindowSession.h"
 #include "game/GameRunner.h"
+#include "game/SoundEvents.h"
 #include "game/Unit1.h"
 #include "platform/FormEvents.h"
+#include "platform/Sound.h"
 
 #include <cstdint>
 #include <memory>
@@ -38,6 +40,7 @@ struct TWebGameSetup {
     std::optional<TReplay> Replay; // play these events instead of reading the devices
     std::string RecordFile;        // where every input applied is written as a replay
     bool KeepTrace = false;
+    ISoundOutput* Sound = nullptr; // where the ticks' sounds go; none: silent. It must outlive the game.
 };
 
 class TWebGame final : public ITickTarget, private ITickSink {
@@ -73,6 +76,7 @@ private:
     std::unique_ptr<TGame> game_;
     TReplayRecorder recorder_{*writer_};
     std::optional<TWindowSession> session_;
+    std::optional<TSoundEvents> hearing_;
     std::string trace_;
 };
 

@@ -6,8 +6,13 @@
 #include "app/GameBuilder.h"
 #include "app/Levels.h"
 #include "app/Replay.h"
+#include "app/SoundSetup.h"
 #include "app/web/WebGame.h"
+#include "fx/SoundEffects.h"
+#include "fx/WinterTune.h"
 #include "platform/Errors.h"
+#include "platform/Sound.h"
+#include "platform/web/WebAudio.h"
 #include "platform/web/WebPlatform.h"
 
 #include <charconv>
@@ -17,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -28,9 +34,31 @@ using namespace yr::app;
 constexpr const char* kDataDir = "/game";
 constexpr const char* kRecordFile = "/tmp/yulerunner.replay";
 
+// What the page's loop drives: it passes everything on to the game through the M-key filter of
+// the moment, so that filter can be replaced (the page's sound controls start it afresh) without
+// the loop starting its schedule over.
+class TRelay final : public ITickTarget {
+public:
+    ITickTarget* To = nullptr;
+
+    [[nodiscard]] TTickSchedule Schedule() const override { return To->Schedule(); }
+    void KeyDown(std::uint16_t virtualKey, TShiftState shift) override { To->KeyDown(virtualKey, shift); }
+    void Click() override { To->Click(); }
+    void Tick() override { To->Tick(); }
+};
+
 struct TApp {
     web::WebPlatform Platform;
+    // The sounds are made here from their recipes, not downloaded with the data: a few kilobytes
+    // of code instead of over half a megabyte of samples, and the very samples of the desktop's
+    // files (a test holds those to the recipes). They fill in between frames after start-up.
+    TSoundBank Sounds;
+    web::WebAudioOutput Audio{Sounds};
+    bool TuneRendering = false;
     std::unique_ptr<TWebGame> Game;
+    // Between the page and the game: M mutes and unmutes, the game never sees it.
+    std::optional<TSoundKeys> Keys;
+    TRelay Relay;
     std::string Answer; // the last text handed to the page, alive until the next call
 };
 
@@ -48,6 +76,46 @@ std::optional<std::uint64_t> ParseSeed(std::string_view text) {
 }
 
 TWebGame* Running() { return App() ? App()->Game.get() : nullptr; }
+
+// The winter tune is rendered from its notes the first time the player switches it on, a few
+// notes a slice between frames, so the game never stalls for it.
+void RenderTuneIfWanted() {
+    TApp& app = *App();
+    if (!app.Audio.WantsTune() || app.TuneRendering) return;
+    app.TuneRendering = true;
+    auto renderer = std::make_shared<TWinterTuneRenderer>();
+    web::RunBetweenFrames([renderer] {
+        if (!renderer->Step(8)) return false;
+        TApp& a = *App();
+        a.Sounds.Tune = renderer->Finish();
+        a.TuneRendering = false;
+        a.Audio.SamplesReady();
+        return true;
+    });
+}
+
+// Every effect, one a slice between frames; the page's audio cannot start before the player's
+// first click or key anyway, and by then they are long made.
+void MakeSoundsBetweenFrames() {
+    web::RunBetweenFrames([next = std::size_t{0}]() mutable {
+        TApp& app = *App();
+        const auto sound = static_cast<TSound>(next);
+        app.Sounds.Of(sound) = MakeSoundEffect(std::string(SoundStem(sound)) + ".wav");
+        app.Audio.SamplesReady();
+        return ++next == kSoundCount;
+    });
+}
+
+void ApplySound(const TSoundSettings& settings) {
+    TApp& app = *App();
+    app.Audio.Apply(settings);
+    // The M key goes on from the page's choice.
+    if (app.Keys) {
+        app.Keys.reset();
+        app.Relay.To = &app.Keys.emplace(*app.Game, app.Audio, settings);
+    }
+    RenderTuneIfWanted();
+}
 
 const char* Answer(std::string text) {
     if (!App()) return "";
@@ -68,6 +136,7 @@ int yr_start(const char* level, const char* seed, const char* replay, int keepTr
     if (!App()) return 1;
     TApp& app = *App();
     app.Platform.SetTarget(nullptr);
+    app.Keys.reset();
     app.Game.reset();
 
     TWebGameSetup setup;
@@ -85,6 +154,7 @@ int yr_start(const char* level, const char* seed, const char* replay, int keepTr
     setup.StartDir = choice->StartDir;
     setup.RecordFile = kRecordFile;
     setup.KeepTrace = keepTrace != 0;
+    setup.Sound = &app.Audio;
     std::optional<std::uint64_t> chosen;
     if (*seed != '\0') {
         chosen = ParseSeed(seed);
@@ -117,7 +187,8 @@ int yr_start(const char* level, const char* seed, const char* replay, int keepTr
         app.Platform.Errors().ShowError(e.what());
         return 1;
     }
-    app.Platform.SetTarget(app.Game.get());
+    app.Relay.To = &app.Keys.emplace(*app.Game, app.Audio, app.Audio.Settings());
+    app.Platform.SetTarget(&app.Relay);
     return 0;
 }
 
@@ -143,6 +214,22 @@ double yr_run_ticks(int count) {
     return static_cast<double>(game->Ticks());
 }
 
+// The page's sound controls: volume and the tune's volume in percent (0..100), mute and the
+// tune on when non-zero.
+void yr_sound(int volume, int muted, int tune, int tuneVolume) {
+    if (!App()) return;
+    ApplySound(TSoundSettings{.Volume = volume, .Muted = muted != 0, .Tune = tune != 0, .TuneVolume = tuneVolume});
+}
+
+// The sound settings now (the M key changes them too), as JSON.
+const char* yr_sound_settings() {
+    if (!App()) return "null";
+    const TSoundSettings& s = App()->Audio.Settings();
+    return Answer("{\"volume\":" + std::to_string(s.Volume) + ",\"muted\":" + (s.Muted ? "true" : "false") +
+                  ",\"tune\":" + (s.Tune ? "true" : "false") + ",\"tuneVolume\":" + std::to_string(s.TuneVolume) +
+                  "}");
+}
+
 // The page's full-screen button: Alt+Enter, as the game knows it.
 void yr_switch_full_screen() {
     if (App()) App()->Platform.SwitchFullScreen();
@@ -166,6 +253,7 @@ int main() {
         std::fprintf(stderr, "yulerunner: %s\n", e.what());
         return 1;
     }
+    MakeSoundsBetweenFrames();
     App()->Platform.StartLoop();
     return 0;
 }

@@ -115,6 +115,62 @@ TEST(WebGame, ItsClockFollowsTheFormsTimerAndKeepsCountingAfterAGameOver) {
     EXPECT_EQ(game->Ticks(), ticks + 1);
 }
 
+// Writes down the sounds it is asked for, by the tick they came with.
+class HeardSounds final : public ISoundOutput {
+public:
+    void Play(TSound sound) override { pending.push_back(sound); }
+    void Apply(const TSoundSettings&) override {}
+    std::vector<TSound> pending;
+};
+
+TEST(WebGame, SoundsEveryPickupAtItsTickAndPlaysTheSameGameWithOrWithoutSound) {
+    // A game of the game's own level, with its data folder, in which the runner picks up a coin
+    // after a while.
+    const std::string text = ReadFile(fs::path(YR_SOURCE_DIR) / "tests/golden/replays/game.rep");
+    constexpr int kTicks = 2400;
+    WebRig rig;
+    auto start = [&](ISoundOutput* sound, const std::string& record) {
+        TWebGameSetup setup;
+        setup.DataDir = rig.dir.Path().string();
+        setup.Replay = ParseReplay(text, "game.rep");
+        setup.Seed = setup.Replay->Seed;
+        setup.RecordFile = (rig.dir.Path() / record).string();
+        setup.KeepTrace = true;
+        setup.Sound = sound;
+        return std::make_unique<TWebGame>(TWebDevices{rig.display, rig.keyboard, rig.pointer, nullptr, rig.errors},
+                                          std::move(setup));
+    };
+    HeardSounds heard;
+    auto game = start(&heard, "heard.replay");
+    auto silent = start(nullptr, "silent.replay");
+
+    std::vector<std::pair<std::int64_t, TSound>> pickups;
+    std::vector<std::int64_t> collectedAt;
+    std::int64_t collected = 0;
+    std::int64_t kindBefore = 0;
+    for (int i = 0; i < kTicks; ++i) {
+        game->Tick();
+        silent->Tick();
+        for (const TSound sound : std::exchange(heard.pending, {})) {
+            if (sound >= TSound::PickupCoin && sound <= TSound::PickupTnt) pickups.emplace_back(game->Ticks(), sound);
+        }
+        const Json state = JsonReader(game->StateLine()).Read();
+        if (state["presentsCollected"].N > collected) {
+            collected = state["presentsCollected"].N;
+            collectedAt.push_back(game->Ticks());
+            ASSERT_EQ(kindBefore, 1) << "this test expects a coin; the replay has changed";
+        }
+        kindBefore = state["powerUp"]["kind"].N;
+    }
+    ASSERT_FALSE(collectedAt.empty()) << "no pickup in " << kTicks << " ticks";
+    ASSERT_EQ(pickups.size(), collectedAt.size());
+    for (std::size_t i = 0; i < pickups.size(); ++i) {
+        EXPECT_EQ(pickups[i].first, collectedAt[i]);
+        EXPECT_EQ(pickups[i].second, TSound::PickupCoin);
+    }
+    EXPECT_EQ(game->Trace(), silent->Trace());
+}
+
 TEST(WebGame, ALevelThatCannotLoadFailsToStart) {
     WebRig rig;
     EXPECT_THROW(rig.Start(1, std::nullopt, "Missing.map"), EPlatformError);

@@ -3,17 +3,20 @@
 The page loads and shows the maze; the steering keys and a click reach the game; a replay
 gives in the browser the very trace the native headless game gives, in both directions (a
 desktop replay played in the page, a page game downloaded and replayed on the desktop);
-Alt+Enter and the page's button switch full screen and back; and no test leaves an error in the
-browser's console or on the page.
+Alt+Enter and the page's button switch full screen and back; the sound starts with the first
+click, goes quiet while the tab is hidden and is heard when a present is picked up; and no test
+leaves an error in the browser's console or on the page.
 
 usage: YR_WEB_SITE=build-web/site YR_NATIVE_GAME=build/app/yulerunner python3 -m unittest web_test
 """
 import json
 import os
+import struct
 import subprocess
 import tempfile
 import time
 import unittest
+import wave
 
 from browser import Browser, Site
 from pictures import read_bmp, read_png, through_16_bits
@@ -24,6 +27,9 @@ PICTURE_W, PICTURE_H = 640, 480
 DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data")
 # The picture the game's own level names on its first line.
 MAZE = os.path.join(DATA, "Maze.bmp")
+# A whole game of the game's own level, recorded on the desktop.
+GAME_REPLAY = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "golden", "replays", "game.rep")
+SOUND_COUNT = 15
 
 
 def run_native(*args):
@@ -295,6 +301,147 @@ class PageTest(PageFixture):
         page_trace = self.browser.evaluate("yulerunner.trace()").splitlines(keepends=True)[:end]
         with open(native_trace) as f:
             self.assertEqual("".join(page_trace), f.read())
+
+
+class SoundTest(PageFixture):
+    def audio(self):
+        return self.browser.evaluate("yulerunner.audio()")
+
+    @staticmethod
+    def visibility_script(hidden):
+        """Script that hides or shows the tab as the page sees it: headless, the tab never is."""
+        flag = "true" if hidden else "false"
+        return (f"Object.defineProperty(document, 'hidden', {{configurable: true, get: () => {flag}}});"
+                f" Object.defineProperty(document, 'visibilityState', {{configurable: true,"
+                f" get: () => {flag} ? 'hidden' : 'visible'}});"
+                " document.dispatchEvent(new Event('visibilitychange'))")
+
+    def set_hidden(self, hidden):
+        self.browser.evaluate("(() => { %s; })()" % self.visibility_script(hidden))
+
+    def start_audio(self):
+        self.click_at(*self.page_point(320, 20))
+        self.browser.wait_for("yulerunner.audio().state === 'running'")
+        self.browser.wait_for(f"yulerunner.audio().loaded === {SOUND_COUNT}")
+
+    def test_the_audio_starts_with_the_first_click_and_goes_quiet_while_hidden(self):
+        self.open_game("seed=3")
+        self.wait_ticks(40)
+        # No audio at all before the player does something: browsers would refuse it anyway.
+        self.assertEqual(self.audio()["state"], "none")
+        self.start_audio()
+        self.set_hidden(True)
+        self.browser.wait_for("yulerunner.audio().state === 'suspended'")
+        self.set_hidden(False)
+        self.browser.wait_for("yulerunner.audio().state === 'running'")
+
+    def test_a_pickup_is_heard(self):
+        # The tick of the replay's first pickup, from the desktop game's trace.
+        trace = os.path.join(self.work, "native.trace")
+        run_native("--headless", "--replay", GAME_REPLAY, "--ticks", "3000", "--trace", trace)
+        pickup = None
+        with open(trace) as f:
+            for line in f:
+                state = json.loads(line)
+                if state["presentsCollected"] > 0:
+                    pickup = state["tick"]
+                    break
+        self.assertIsNotNone(pickup, "the replay has no pickup in 3000 ticks")
+        with open(GAME_REPLAY) as f:
+            lines = f.read().splitlines()
+        # The replay up to that tick, so the game stands still once it has made the pickup's sound.
+        head = [l for l in lines if not l[:1].isdigit() and not l.startswith("end")]
+        events = [l for l in lines if l[:1].isdigit() and int(l.split()[0]) <= pickup]
+        replay = "\n".join(head + events + [f"end {pickup}"]) + "\n"
+
+        self.open_game("seed=3")
+        self.start_audio()
+        self.browser.wait_for("yulerunner.audio().peak === 0", timeout=5)
+        self.browser.evaluate("yulerunner.clearPlayed()")
+        # Hidden, the page drops the sounds of every tick before the pickup, run at once; shown
+        # again (before the page's own clock can run another tick), all is quiet until that
+        # clock runs the pickup's tick.
+        self.set_hidden(True)
+        before = self.browser.evaluate(
+            "(() => { yulerunner.start('Map.map', '', %s); yulerunner.runTicks(%d);"
+            " const seen = [yulerunner.ticks(), yulerunner.state().presentsCollected, yulerunner.audio().played];"
+            " yulerunner.clearPlayed(); %s; return seen; })()"
+            % (json.dumps(replay), pickup - 1, self.visibility_script(False)))
+        self.assertEqual(before, [pickup - 1, 0, []])
+        self.browser.wait_for(f"yulerunner.ticks() === {pickup}")
+        self.assertEqual(self.state()["presentsCollected"], 1)
+        self.assertIn("pickup_coin", self.audio()["played"])
+        # And it leaves the mix: the page's own analyser of the output finds it.
+        self.browser.wait_for("yulerunner.audio().peak > 0.05", timeout=5)
+
+    def test_the_page_plays_the_very_samples_of_the_sound_files(self):
+        # The page makes its sounds from their recipes; the desktop reads data/sounds. Every
+        # sample must agree, so the page's arithmetic is the desktop's to the last bit.
+        self.open_game("seed=3")
+        self.start_audio()
+        stems = ["shot", "miss", "present_appear", "present_gone", "pickup_coin", "pickup_ammo", "pickup_skull",
+                 "pickup_slower", "pickup_faster", "pickup_stop", "pickup_tnt", "ghost_carry", "ghost_thaw",
+                 "game_over", "restart"]
+        # Each buffer holds sample / 32768, which a float holds exactly; back to 16 bits, summed.
+        page = self.browser.evaluate(
+            "Array.from({length: %d}, (_, i) => {"
+            " const data = yulerunner.buffer(i).getChannelData(0); let sum = 0, weighted = 0;"
+            " for (let j = 0; j < data.length; ++j) { const v = Math.round(data[j] * 32768);"
+            " sum += v; weighted = ((weighted + (j %% 9973 + 1) * v) %% 1000000007 + 1000000007) %% 1000000007; }"
+            " return [data.length, sum, weighted]; })" % SOUND_COUNT)
+        for i, stem in enumerate(stems):
+            with wave.open(os.path.join(DATA, "sounds", stem + ".wav")) as w:
+                frames = w.readframes(w.getnframes())
+            samples = struct.unpack(f"<{len(frames) // 2}h", frames)
+            weighted = 0
+            for j, v in enumerate(samples):
+                weighted = (weighted + (j % 9973 + 1) * v) % 1000000007
+            self.assertEqual(page[i], [len(samples), sum(samples), weighted], stem)
+
+    def test_the_mute_button_the_slider_and_the_m_key_set_the_sound(self):
+        self.open_game("seed=3")
+        self.assertEqual(self.browser.evaluate("yulerunner.sound()"),
+                         {"volume": 100, "muted": False, "tune": False, "tuneVolume": 40})
+        mute = self.browser.evaluate(
+            "(() => { const r = document.getElementById('mute').getBoundingClientRect();"
+            " return [r.left + r.width / 2, r.top + r.height / 2]; })()")
+        self.click_at(*mute)
+        self.assertTrue(self.browser.evaluate("yulerunner.sound().muted"))
+        self.assertEqual(self.browser.evaluate("document.getElementById('mute').textContent"), "Unmute")
+        # The slider, as dragging it leaves it.
+        self.browser.evaluate("(() => { const v = document.getElementById('volume'); v.value = 30;"
+                              " v.dispatchEvent(new Event('input')); })()")
+        self.assertEqual(self.browser.evaluate("yulerunner.sound().volume"), 30)
+        # M, with the picture focused (the mute button handed the focus back to it), unmutes and
+        # the button follows; the game never sees the key.
+        self.assertEqual(self.browser.evaluate("document.activeElement.id"), "screen")
+        self.press("m", "KeyM", 77)
+        self.assertEqual(self.browser.evaluate("yulerunner.sound()"),
+                         {"volume": 30, "muted": False, "tune": False, "tuneVolume": 40})
+        self.assertEqual(self.browser.evaluate("document.getElementById('mute').textContent"), "Mute")
+        self.assertEqual(self.browser.evaluate("document.getElementById('volume').value"), "30")
+
+    def test_the_winter_tune_plays_once_switched_on(self):
+        self.open_game("seed=3")
+        self.start_audio()
+        # A game that stands still at once, so nothing but the tune can sound.
+        self.browser.evaluate("yulerunner.start('Map.map', '', 'yulerunner replay 1\\nseed 1\\nend 1\\n')")
+        self.browser.evaluate("yulerunner.setSound({muted: true})")
+        self.browser.wait_for("yulerunner.audio().peak === 0", timeout=5)
+        self.browser.evaluate("yulerunner.setSound({muted: false, tune: true, tuneVolume: 100})")
+        # The tune is rendered from its notes in slices between frames, then loops.
+        self.browser.wait_for(f"yulerunner.audio().loaded === {SOUND_COUNT + 1}", timeout=30)
+        self.browser.wait_for("yulerunner.audio().peak > 0.05", timeout=5)
+        # The page's tune is the desktop's to the last bit: the FNV-1a hash of its 16-bit samples
+        # that tests/fx/synth_test.cpp pins for the native build.
+        tune_hash = self.browser.evaluate(
+            f"(() => {{ const data = yulerunner.buffer({SOUND_COUNT}).getChannelData(0);"
+            " const prime = 1099511628211n, mask = (1n << 64n) - 1n; let hash = 14695981039346656037n;"
+            " for (let i = 0; i < data.length; ++i) { const v = Math.round(data[i] * 32768) & 0xffff;"
+            " hash = ((hash ^ BigInt(v & 0xff)) * prime) & mask; hash = ((hash ^ BigInt(v >> 8)) * prime) & mask; }"
+            " return [data.length, hash.toString(16)]; })()", timeout=120)
+        self.assertEqual(tune_hash, [24 * 48000, "d39412ba406d7c8"])
+        self.assertTrue(self.browser.evaluate("document.getElementById('tune').checked"))
 
 
 class FullScreenTest(PageFixture):

@@ -3,9 +3,11 @@
 //   soundgen --out DIR       write every effect as DIR/NAME.wav
 //   soundgen --verify DIR    make them in memory and compare with the files already there;
 //                            a file that differs, is missing, or is not ours fails the check
+//   soundgen --tune FILE     write one loop of the winter tune, to listen to
 //
-// The winter tune is not written here: the game renders it from its notes (fx/WinterTune.h).
+// The game does not read the tune from a file: it renders it from its notes (fx/WinterTune.h).
 #include "fx/SoundEffects.h"
+#include "fx/WinterTune.h"
 #include "tools/soundgen/WavFile.h"
 
 #include <exception>
@@ -30,15 +32,20 @@ std::optional<std::vector<std::uint8_t>> ReadFileBytes(const fs::path& path) {
     return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
+int WriteFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out) {
+        std::cerr << "soundgen: cannot write " << path.string() << '\n';
+        return 1;
+    }
+    return 0;
+}
+
 int WriteAll(const std::vector<yr::TSoundEffect>& effects, const fs::path& directory) {
     fs::create_directories(directory);
     for (const yr::TSoundEffect& effect : effects) {
-        const fs::path path = directory / std::string(effect.FileName);
-        const std::vector<std::uint8_t> bytes = soundgen::EncodeWav(effect.Samples);
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        if (!out) {
-            std::cerr << "soundgen: cannot write " << path.string() << '\n';
+        if (WriteFile(directory / std::string(effect.FileName), soundgen::EncodeWav(effect.Samples)) != 0) {
             return 1;
         }
     }
@@ -81,14 +88,19 @@ int VerifyAll(const std::vector<yr::TSoundEffect>& effects, const fs::path& dire
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3 || (std::string(argv[1]) != "--out" && std::string(argv[1]) != "--verify")) {
+    const std::string mode = argc == 3 ? argv[1] : "";
+    if (mode != "--out" && mode != "--verify" && mode != "--tune") {
         std::cerr << "usage: soundgen --out DIR\n"
-                     "       soundgen --verify DIR\n";
+                     "       soundgen --verify DIR\n"
+                     "       soundgen --tune FILE.wav\n";
         return 2;
     }
     try {
+        if (mode == "--tune") {
+            return WriteFile(argv[2], soundgen::EncodeWav(yr::RenderWinterTune()));
+        }
         const std::vector<yr::TSoundEffect> effects = yr::MakeAllSoundEffects();
-        return std::string(argv[1]) == "--out" ? WriteAll(effects, argv[2]) : VerifyAll(effects, argv[2]);
+        return mode == "--out" ? WriteAll(effects, argv[2]) : VerifyAll(effects, argv[2]);
     } catch (const std::exception& e) {
         std::cerr << "soundgen: " << e.what() << '\n';
         return 1;
