@@ -89,6 +89,9 @@
       playing = replay ? "Playing a replay" : "Playing";
       showFocus();
       canvas.focus();
+    } else if (result === 2 && module._yr_ticks() > 0) {
+      // Refused before anything changed: the game that runs goes on.
+      status.textContent = (replay ? "The replay was not played" : "The game goes on") + "; see the message above.";
     } else {
       playing = "";
       status.textContent = "The game could not start; see the message above.";
@@ -162,7 +165,10 @@
       canvas.focus();
       module._yr_switch_full_screen();
     });
-    levelList.addEventListener("change", () => start(levelList.value, "", null));
+    levelList.addEventListener("change", () => {
+      // A level that does not start leaves the one playing, and the list says which that is.
+      if (start(levelList.value, "", null) !== 0) levelList.value = level;
+    });
     $("restart").addEventListener("click", () => start(level, "", null));
     $("replay-file").addEventListener("change", (event) => {
       const file = event.target.files[0];

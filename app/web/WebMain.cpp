@@ -66,14 +66,12 @@ extern "C" {
 // ("" for the game's own), `seed` a decimal seed ("" for one from the clock, or a replay's own),
 // `replay` the `replayLength` bytes of a replay file named `replayName` to play (a length below
 // 0: no replay, play), `keepTrace` non-zero to keep the state trace. Returns 0 when the game
-// runs, 2 when the level, the seed or the replay is wrong, 1 when the game cannot start; the
-// reason is shown on the page. The errors of the game before go.
+// runs, 2 when the level, the seed or the replay is wrong (the running game then goes on), 1
+// when the game cannot start; the reason is shown on the page. The errors of the game before go.
 int yr_start(const char* level, const char* seed, const char* replayName, const char* replay, int replayLength,
              int keepTrace) {
     if (!App()) return 1;
     TApp& app = *App();
-    app.Platform.SetTarget(nullptr);
-    app.Game.reset();
     app.Platform.ClearErrors();
 
     TWebGameSetup setup;
@@ -117,6 +115,8 @@ int yr_start(const char* level, const char* seed, const char* replayName, const 
     }
     setup.Seed = ChooseSeed(chosen, setup.Replay ? std::optional(setup.Replay->Seed) : std::nullopt);
 
+    app.Platform.SetTarget(nullptr);
+    app.Game.reset();
     try {
         app.Game = std::make_unique<TWebGame>(
             TWebDevices{app.Platform.Display(), app.Platform.Keyboard(), app.Platform.Pointer(), &app.Platform.Text(),
