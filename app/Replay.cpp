@@ -35,12 +35,20 @@ std::string Quoted(std::string_view line) {
     return std::string(line.substr(0, cut)) + "... (" + std::to_string(line.size() - cut) + " more bytes)";
 }
 
-bool HasContent(std::string_view line) { return !SplitWords(StripComment(line)).empty(); }
-
-bool IsEndLine(std::string_view line) {
-    const std::vector<std::string_view> words = SplitWords(StripComment(line));
-    return !words.empty() && words[0] == "end";
+// The first word of a line without its comment, as SplitWords would give it; empty when the
+// line holds nothing else. Asked of every line, so it builds no list of words.
+std::string_view FirstWord(std::string_view line) {
+    line = StripComment(line);
+    std::size_t start = 0;
+    while (start < line.size() && (line[start] == ' ' || line[start] == '\t')) ++start;
+    std::size_t stop = start;
+    while (stop < line.size() && line[stop] != ' ' && line[stop] != '\t') ++stop;
+    return line.substr(start, stop - start);
 }
+
+bool HasContent(std::string_view line) { return !FirstWord(line).empty(); }
+
+bool IsEndLine(std::string_view line) { return FirstWord(line) == "end"; }
 
 // The lines of a text one by one, cut as SplitLines cuts them (at CR LF, LF or CR; a break at
 // the very end starts no further line), without holding them all: a file of line breaks alone
@@ -73,6 +81,7 @@ struct TReplayOutline {
     std::optional<std::size_t> EndLine;    // the first "end" line after the seed line
     std::optional<std::size_t> AfterEnd;   // the first line with something on it after that
     bool AnyEnd = false;                   // some line, wherever it is, starts with "end"
+    std::size_t Events = 0;                // lines with something on them between the seed and the end
 };
 
 TReplayOutline Outline(std::string_view text) {
@@ -90,6 +99,7 @@ TReplayOutline Outline(std::string_view text) {
             if (HasContent(line)) outline.SeedLine = i;
         } else if (!outline.EndLine) {
             if (end) outline.EndLine = i;
+            else if (HasContent(line)) ++outline.Events;
         } else if (!outline.AfterEnd && HasContent(line)) {
             outline.AfterEnd = i;
         }
@@ -152,8 +162,12 @@ std::uint64_t ReadSeedLine(std::string_view line, std::size_t index, const std::
 
 // Lines [from, to) of `text` as events: the lines an input script would give, with ticks that
 // never go backwards and no more clicks and Alt+Enters in one tick than kMaxActionsPerTick.
-TInputEvents ReadEvents(std::string_view text, std::size_t from, std::size_t to, const std::string& file) {
+TInputEvents ReadEvents(std::string_view text, std::size_t from, std::size_t to, std::size_t expected,
+                        const std::string& file) {
     TInputEvents events;
+    // Room for them all at once: a list that grows by doubling would hold up to three times
+    // what a replay of millions of events needs while it moves over.
+    events.reserve(expected);
     TLineCursor cursor(text);
     std::string_view line;
     std::size_t actions = 0; // clicks and Alt+Enters in the tick of the last event
@@ -234,7 +248,7 @@ TReplay ParseReplay(std::string_view text, const std::string& file) {
                                    "nothing may follow the \"end\" line of a replay"));
         eventsEnd = endLine;
     }
-    replay.Events = ReadEvents(text, seedLine + 1, eventsEnd, file);
+    replay.Events = ReadEvents(text, seedLine + 1, eventsEnd, outline.Events, file);
     // Input that came after the last tick, just before the window closed, belongs to the tick
     // that never ran; anything later cannot have been recorded.
     if (replay.EndTick && !replay.Events.empty() && replay.Events.back().Tick - 1 > *replay.EndTick)

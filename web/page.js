@@ -229,6 +229,7 @@
     replay: () => answer(module._yr_replay()),
     ticks: () => module._yr_ticks(),
     runTicks: (count) => module._yr_run_ticks(count),
+    memory: () => module.HEAP8.length, // bytes the module's memory has grown to
     page: () => module.yrPage,
     timings: timings,
   };

@@ -344,6 +344,7 @@ class HostileInputTest(PageFixture):
                         f.write(content)
                 self.expected_console.append("yulerunner: " + name + ":")
                 ticks = self.browser.evaluate("yulerunner.ticks()")
+                memory = self.browser.evaluate("yulerunner.memory()")
                 self.choose_replay(path)
                 self.browser.wait_for("document.querySelectorAll('#errors li').length > 0")
                 errors = self.errors_on_page()
@@ -353,6 +354,9 @@ class HostileInputTest(PageFixture):
                 self.assertNotIn("\ufeff", errors[0])
                 self.assertLess(len(errors[0]), 400)
                 self.assertEqual(self.status(), "The replay was not played; see the message above.")
+                if isinstance(content, int):
+                    # Not read at all: the module's memory did not grow to take it.
+                    self.assertEqual(self.browser.evaluate("yulerunner.memory()"), memory)
                 # The game that ran goes on: its ticks did not start again.
                 self.wait_ticks(3)
                 self.assertGreater(self.browser.evaluate("yulerunner.ticks()"), ticks)
