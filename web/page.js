@@ -173,7 +173,12 @@
     $("replay-file").addEventListener("change", (event) => {
       const file = event.target.files[0];
       event.target.value = "";
-      if (file) playReplay(file);
+      if (file) {
+        playReplay(file).catch((e) => {
+          showError("the replay could not be played: " + (e && e.message ? e.message : e));
+          stopped(e);
+        });
+      }
     });
     // The replay is taken the moment the link is followed, so it holds the game up to now.
     $("download").addEventListener("click", (event) => {
