@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <filesystem>
 #include <iterator>
 #include <string_view>
@@ -56,8 +57,41 @@ TLevelInfo InfoFor(std::string name, const std::string& file) {
     return level;
 }
 
-// A JSON string. Names and descriptions reach it through Printable already; a file name is kept
-// as it is, since the page hands it back to the game to open.
+// Whether `text` is well-formed UTF-8 (controls included), which JSON text must be.
+bool IsUtf8(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t length = 1;
+        std::uint32_t code = lead;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+            code = lead & 0x1FU;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            code = lead & 0x0FU;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            code = lead & 0x07U;
+        } else if (lead >= 0x80) {
+            return false;
+        }
+        if (i + length > text.size()) return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0U) != 0x80U) return false;
+            code = (code << 6U) | (next & 0x3FU);
+        }
+        const bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
+        if (overlong || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) return false;
+        i += length;
+    }
+    return true;
+}
+
+// A JSON string of UTF-8 text. Names and descriptions reach it through Printable already; a
+// file name is kept as it is, since the page hands it back to the game to open, so its control
+// characters are written as JSON escapes.
 std::string JsonString(std::string_view text) {
     static constexpr char kHex[] = "0123456789abcdef";
     std::string json = "\"";
@@ -66,7 +100,7 @@ std::string JsonString(std::string_view text) {
         if (c == '"' || c == '\\') {
             json += '\\';
             json += c;
-        } else if (byte < 0x20) {
+        } else if (byte < 0x20 || byte == 0x7F) {
             json += "\\u00";
             json += kHex[byte >> 4U];
             json += kHex[byte & 0x0FU];
@@ -174,15 +208,18 @@ std::string LevelListJson(const std::vector<TLevelInfo>& levels, const std::stri
     fs::path data = fs::absolute(dataDir, ec).lexically_normal();
     if (!data.has_filename()) data = data.parent_path(); // "data/" is "data"
     std::string json = "[";
-    for (std::size_t i = 0; i < levels.size(); ++i) {
-        const TLevelInfo& level = levels[i];
-        json += i == 0 ? "\n  " : ",\n  ";
-        json += "{\"file\": " + JsonString(fs::path(level.File).lexically_relative(data).generic_string()) +
-                ", \"name\": " + JsonString(Printable(level.Name)) +
-                ", \"description\": " + JsonString(Printable(level.Description)) +
-                "}";
+    bool first = true;
+    for (const TLevelInfo& level : levels) {
+        // The page names a level by its file, and a name that is not UTF-8 has no JSON string
+        // that gives its bytes back: such a level is left off the page's list.
+        const std::string file = fs::path(level.File).lexically_relative(data).generic_string();
+        if (!IsUtf8(file)) continue;
+        json += first ? "\n  " : ",\n  ";
+        first = false;
+        json += "{\"file\": " + JsonString(file) + ", \"name\": " + JsonString(Printable(level.Name)) +
+                ", \"description\": " + JsonString(Printable(level.Description)) + "}";
     }
-    return json + (levels.empty() ? "]\n" : "\n]\n");
+    return json + (first ? "]\n" : "\n]\n");
 }
 
 } // namespace yr::app

@@ -59,6 +59,8 @@ inline constexpr const char* kOwnLevelName = "Stage 1-1 (the game's own)";
 // The web page's levels.json: an array of {"file", "name", "description"} in the order given,
 // `file` relative to `dataDir` with '/' between folders, as the page asks the game for it. Names
 // and descriptions are escaped as for --list-levels, so the page shows what the terminal shows.
+// The text is valid JSON in UTF-8 whatever the files hold; a level whose file name is not UTF-8
+// cannot be named in it and is left out.
 [[nodiscard]] std::string LevelListJson(const std::vector<TLevelInfo>& levels, const std::string& dataDir);
 
 } // namespace yr::app

@@ -20,6 +20,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace yr::app {
@@ -34,9 +35,15 @@ struct TReplay {
     std::string Warning;
 };
 
-// Raise ECliError "FILE:LINE: message" at the first line that is wrong.
-[[nodiscard]] TReplay ParseReplay(const std::string& text, const std::string& file);
-[[nodiscard]] TReplay ParseReplayLines(const std::vector<std::string>& lines, const std::string& file);
+// The most clicks and Alt+Enters one tick of a replay may hold. A player makes a few between
+// two ticks; a file with thousands in one tick would hold the game on that tick for seconds
+// (every Alt+Enter switches the screen), and in the page that freezes the whole tab.
+inline constexpr std::size_t kMaxActionsPerTick = 100;
+
+// Both raise ECliError "FILE:LINE: message" at the first line that is wrong. A replay is UTF-8
+// text without a byte order mark; an empty file, one with a NUL byte and UTF-16 are refused
+// by name. The desktop and the page read replays through these, so they take the same files.
+[[nodiscard]] TReplay ParseReplay(std::string_view text, const std::string& file);
 [[nodiscard]] TReplay ReadReplay(const std::string& file);
 
 // Writes a replay as the game goes, every line handed to the system as soon as it is written, so

@@ -28,13 +28,14 @@ group_play=(
   libsdl2-dev libsdl2-ttf-dev libfontconfig-dev libx11-dev libpng-dev
   fonts-liberation
 )
-# GoogleTest; Python for the include-floor check, the golden replays and the browser tests;
+# GoogleTest; nlohmann's JSON library, the strict parser the tests read the page's level list
+# with; Python for the include-floor check, the golden replays and the browser tests;
 # Xvfb (xvfb-run needs xauth, which apt only recommends), a window manager, xdotool, xprop and
 # xwininfo, and ImageMagick's import and compare for the window tests; the install tests'
 # validators, the Debian package's tools (dpkg-shlibdeps; CPack reads the binary with file), and
 # man for the manual page.
 group_test=(
-  libgtest-dev libgmock-dev python3
+  libgtest-dev libgmock-dev nlohmann-json3-dev python3
   xvfb xauth openbox xdotool x11-utils imagemagick
   desktop-file-utils appstream lintian dpkg-dev file man-db
 )

@@ -4,7 +4,9 @@
 // functions the module exports (app/web/WebMain.cpp).
 //
 // Address options, for sharing a game and for the tests: ?level=FILE, ?seed=N, ?trace=1 (keep the
-// state trace in memory, readable through window.yulerunner.trace()).
+// state trace in memory, readable through window.yulerunner.trace(): the lines of the last
+// 10,000 ticks, about 12 MB, so a long game does not fill the tab's memory; every line names its
+// tick).
 
 (function () {
   const params = new URLSearchParams(location.search);
@@ -35,20 +37,86 @@
     }
   }
 
+  // The bytes of a file in the module's memory for the length of one call.
+  function withBytes(bytes, use) {
+    const ptr = module._malloc(Math.max(bytes.length, 1));
+    if (!ptr) throw new Error("the page has no memory left for " + bytes.length + " bytes");
+    try {
+      module.writeArrayToMemory(bytes, ptr);
+      return use(ptr, bytes.length);
+    } finally {
+      module._free(ptr);
+    }
+  }
+
   function answer(ptr) { return module.UTF8ToString(ptr); }
 
-  function start(levelFile, seed, replayText) {
-    const result = withCString(levelFile, (l) => withCString(seed || "", (s) => withCString(replayText || "",
-      (r) => module._yr_start(l, s, r, keepTrace ? 1 : 0))));
+  // A failure of the page's own shows in the same list as the game's errors; once the module
+  // itself has failed, the list is filled from here.
+  function showError(text) {
+    try {
+      withCString(text, (t) => module._yr_show_error(t));
+      return;
+    } catch (e) {
+      // The module is gone; fall through.
+    }
+    const list = $("errors");
+    const item = document.createElement("li");
+    item.textContent = text.length > 600 ? text.slice(0, 600) + " [...]" : text;
+    list.appendChild(item);
+    list.hidden = false;
+  }
+
+  function stopped(e) {
+    playing = "";
+    status.textContent = "The game stopped; see the message above.";
+    console.error("yulerunner: " + (e && e.message ? e.message : e));
+  }
+
+  // `replay`: {name, bytes} of a replay file to play, or nothing to play a new game.
+  function start(levelFile, seed, replay) {
+    let result;
+    try {
+      result = withCString(levelFile, (l) => withCString(seed || "", (s) => withCString(replay ? replay.name : "",
+        (n) => replay ? withBytes(replay.bytes, (r, length) => module._yr_start(l, s, n, r, length, keepTrace ? 1 : 0))
+          : module._yr_start(l, s, n, 0, -1, keepTrace ? 1 : 0))));
+    } catch (e) {
+      showError("the game could not start: " + (e && e.message ? e.message : e));
+      stopped(e);
+      return 1;
+    }
     if (result === 0) {
       level = levelFile;
-      playing = replayText ? "Playing a replay" : "Playing";
+      playing = replay ? "Playing a replay" : "Playing";
       showFocus();
       canvas.focus();
+    } else if (result === 2 && module._yr_ticks() > 0) {
+      // Refused before anything changed: the game that runs goes on.
+      status.textContent = (replay ? "The replay was not played" : "The game goes on") + "; see the message above.";
     } else {
+      playing = "";
       status.textContent = "The game could not start; see the message above.";
     }
     return result;
+  }
+
+  // A replay file chosen by the player: refused by its size before a byte is read, as the
+  // desktop refuses it, then handed to the game as the bytes it holds.
+  async function playReplay(file) {
+    const fits = withCString(file.name, (n) => module._yr_replay_fits(n, file.size));
+    if (!fits) {
+      status.textContent = "The replay was not played; see the message above.";
+      return 2;
+    }
+    let bytes;
+    try {
+      bytes = new Uint8Array(await file.arrayBuffer());
+    } catch (e) {
+      showError(file.name + ": cannot read the replay: " + e.message);
+      status.textContent = "The replay was not played; see the message above.";
+      return 2;
+    }
+    return start(level, "", {name: file.name, bytes: bytes});
   }
 
   function showFocus() {
@@ -82,15 +150,24 @@
     showSound();
   }
 
+  // The entries of a level list that name a file; whatever else it holds is passed over, so the
+  // game starts even from a list that is broken.
+  function levelEntries(list) {
+    if (!Array.isArray(list)) return [];
+    const text = (value) => (typeof value === "string" ? value : "");
+    return list.filter((l) => l !== null && typeof l === "object" && text(l.file) !== "")
+      .map((l) => ({file: l.file, name: text(l.name) || l.file, description: text(l.description)}));
+  }
+
   async function loadLevels() {
     let levels = [];
     try {
       const response = await fetch("levels.json");
-      if (response.ok) levels = await response.json();
+      if (response.ok) levels = levelEntries(await response.json());
     } catch (e) {
       console.warn("yulerunner: no level list: " + e.message);
     }
-    if (!levels.some((l) => l.file === level)) levels.unshift({file: level, name: level});
+    if (!levels.some((l) => l.file === level)) levels.unshift({file: level, name: level, description: ""});
     levelList.replaceChildren(...levels.map((l) => {
       const option = document.createElement("option");
       option.value = l.file;
@@ -106,12 +183,20 @@
       canvas.focus();
       module._yr_switch_full_screen();
     });
-    levelList.addEventListener("change", () => start(levelList.value, "", ""));
-    $("restart").addEventListener("click", () => start(level, "", ""));
-    $("replay-file").addEventListener("change", async (event) => {
+    levelList.addEventListener("change", () => {
+      // A level that does not start leaves the one playing, and the list says which that is.
+      if (start(levelList.value, "", null) !== 0) levelList.value = level;
+    });
+    $("restart").addEventListener("click", () => start(level, "", null));
+    $("replay-file").addEventListener("change", (event) => {
       const file = event.target.files[0];
       event.target.value = "";
-      if (file) start(level, "", await file.text());
+      if (file) {
+        playReplay(file).catch((e) => {
+          showError("the replay could not be played: " + (e && e.message ? e.message : e));
+          stopped(e);
+        });
+      }
     });
     // The replay is taken the moment the link is followed, so it holds the game up to now.
     $("download").addEventListener("click", (event) => {
@@ -146,6 +231,11 @@
     const game = createYulerunner({
       print: (text) => console.log(text),
       printErr: (text) => console.warn(text),
+      // The module cannot go on (out of memory, say): the picture stops, and the page says so.
+      onAbort: (what) => {
+        showError("the game stopped: " + what);
+        stopped(what);
+      },
     }).then((m) => {
       timings.moduleReady = performance.now();
       return m;
@@ -153,7 +243,7 @@
     const levels = loadLevels();
     [module] = await Promise.all([game, font, levels]);
     wire();
-    const result = start(level, params.get("seed") || "", "");
+    const result = start(level, params.get("seed") || "", null);
     timings.started = performance.now();
     controls.forEach((c) => { c.disabled = false; });
     showSound();
@@ -164,11 +254,13 @@
   window.yulerunner = {
     ready: main(),
     start: start,
+    playReplay: playReplay,
     state: () => JSON.parse(answer(module._yr_state())),
     trace: () => answer(module._yr_trace()),
     replay: () => answer(module._yr_replay()),
     ticks: () => module._yr_ticks(),
     runTicks: (count) => module._yr_run_ticks(count),
+    memory: () => module.HEAP8.length, // bytes the module's memory has grown to
     page: () => module.yrPage,
     sound: () => soundSettings(),
     setSound: setSound,

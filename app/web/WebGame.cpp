@@ -33,8 +33,20 @@ TWebGame::TWebGame(const TWebDevices& devices, TWebGameSetup setup)
 
 void TWebGame::TickDone(std::int64_t tick, const TForm1& form) {
     if (!setup_.KeepTrace) return;
-    trace_ += TraceLine(form, tick);
-    trace_ += '\n';
+    trace_.push_back(TraceLine(form, tick));
+    if (trace_.size() > kTraceTicks) trace_.pop_front();
+}
+
+std::string TWebGame::Trace() const {
+    std::size_t size = 0;
+    for (const std::string& line : trace_) size += line.size() + 1;
+    std::string text;
+    text.reserve(size);
+    for (const std::string& line : trace_) {
+        text += line;
+        text += '\n';
+    }
+    return text;
 }
 
 std::string TWebGame::StateLine() const { return TraceLine(game_->Form(), game_->Runner().Ticks()); }

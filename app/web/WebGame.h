@@ -3,7 +3,7 @@
 // window drives it (a window session: the page's devices read at the start of every tick, or a
 // replay's input instead). Every tick's input goes to a replay file, so the page can hand the
 // game out in the format a desktop recording has; the state trace can be kept in memory for the
-// page to read. The page's loop calls Tick() on the schedule the game asks for, and key presses
+// page to read, the last kTraceTicks ticks of it. The page's loop calls Tick() on the schedule the game asks for, and key presses
 // and clicks wait for the next tick.
 #include "app/GameBuilder.h"
 #include "app/Recorder.h"
@@ -16,6 +16,7 @@
 #include "platform/Sound.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,6 +32,12 @@ struct TWebDevices {
     ITextRenderer* Text = nullptr;
     IErrorSink& Errors;
 };
+
+// The ticks of the state trace a game in the page keeps, the latest ones: a line is about
+// 1.2 KB, so a whole evening's game would otherwise fill the tab's memory. 10,000 ticks are
+// over four minutes of play (about 12 MB); a trace to compare with a desktop run is wanted from
+// a replay, which is far shorter, or from the desktop's own --trace.
+inline constexpr std::size_t kTraceTicks = 10'000;
 
 struct TWebGameSetup {
     std::string LevelFile = "Map.map";
@@ -63,8 +70,9 @@ public:
     [[nodiscard]] bool ReplayOver() const { return session_->ReplayOver(); }
     // The state after the last tick, as one line of the trace.
     [[nodiscard]] std::string StateLine() const;
-    // Every trace line so far (empty unless kept).
-    [[nodiscard]] const std::string& Trace() const { return trace_; }
+    // The trace lines of the last kTraceTicks ticks, oldest first (empty unless kept). Each
+    // line names its tick, so a trace that lost its start says where it begins.
+    [[nodiscard]] std::string Trace() const;
     // The replay of this game so far, ending at the last tick that ran.
     [[nodiscard]] std::string ReplayText() const;
 
@@ -77,7 +85,7 @@ private:
     TReplayRecorder recorder_{*writer_};
     std::optional<TWindowSession> session_;
     std::optional<TSoundEvents> hearing_;
-    std::string trace_;
+    std::deque<std::string> trace_; // a line a tick, the newest last
 };
 
 } // namespace yr::app

@@ -11,6 +11,7 @@
 #include "fx/SoundEffects.h"
 #include "fx/WinterTune.h"
 #include "platform/Errors.h"
+#include "platform/TextFile.h"
 #include "platform/Sound.h"
 #include "platform/web/WebAudio.h"
 #include "platform/web/WebPlatform.h"
@@ -20,8 +21,10 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -129,15 +132,15 @@ extern "C" {
 
 // Starts a new game in place of the running one: `level` is a level file of the bundled data
 // ("" for the game's own), `seed` a decimal seed ("" for one from the clock, or a replay's own),
-// `replay` the text of a replay to play ("" to play), `keepTrace` non-zero to keep the state
-// trace. Returns 0 when the game runs, 2 when the seed or the replay is wrong, 1 when the game
-// cannot start; the reason is shown on the page.
-int yr_start(const char* level, const char* seed, const char* replay, int keepTrace) {
+// `replay` the `replayLength` bytes of a replay file named `replayName` to play (a length below
+// 0: no replay, play), `keepTrace` non-zero to keep the state trace. Returns 0 when the game
+// runs, 2 when the level, the seed or the replay is wrong (the running game then goes on), 1
+// when the game cannot start; the reason is shown on the page. The errors of the game before go.
+int yr_start(const char* level, const char* seed, const char* replayName, const char* replay, int replayLength,
+             int keepTrace) {
     if (!App()) return 1;
     TApp& app = *App();
-    app.Platform.SetTarget(nullptr);
-    app.Keys.reset();
-    app.Game.reset();
+    app.Platform.ClearErrors();
 
     TWebGameSetup setup;
     // Levels are named as on the command line: a file of the data (the game's own Map.map when
@@ -165,18 +168,25 @@ int yr_start(const char* level, const char* seed, const char* replay, int keepTr
         }
     }
     try {
-        if (*replay != '\0') {
-            setup.Replay = ParseReplay(replay, "replay");
+        if (replayLength >= 0) {
+            // The bytes as the file holds them, NULs and all: the page reads replays as the
+            // desktop does, by the one reader's rules.
+            setup.Replay = ParseReplay(std::string_view(replay, static_cast<std::size_t>(replayLength)), replayName);
             // A last line cut short by a crash is left out; the player should know.
             if (!setup.Replay->Warning.empty()) app.Platform.Errors().ShowError(setup.Replay->Warning);
-
         }
     } catch (const ECliError& e) {
         app.Platform.Errors().ShowError(e.what());
         return 2;
+    } catch (const std::bad_alloc&) {
+        app.Platform.Errors().ShowError(std::string(replayName) + ": the replay does not fit in the page's memory");
+        return 2;
     }
     setup.Seed = ChooseSeed(chosen, setup.Replay ? std::optional(setup.Replay->Seed) : std::nullopt);
 
+    app.Platform.SetTarget(nullptr);
+    app.Keys.reset();
+    app.Game.reset();
     try {
         app.Game = std::make_unique<TWebGame>(
             TWebDevices{app.Platform.Display(), app.Platform.Keyboard(), app.Platform.Pointer(), &app.Platform.Text(),
@@ -192,10 +202,26 @@ int yr_start(const char* level, const char* seed, const char* replay, int keepTr
     return 0;
 }
 
+// Whether a replay file of `bytes` bytes named `name` may be read at all: the desktop's limit,
+// asked before the page reads a byte of it. When not, the page shows why.
+int yr_replay_fits(const char* name, double bytes) {
+    if (bytes <= static_cast<double>(kMaxTextFileBytes)) return 1;
+    if (App())
+        App()->Platform.Errors().ShowError(std::string(name) + ": cannot read the replay: " +
+                                           EPlatformError(std::string("File \"") + name +
+                                                          "\" is too large (more than 16 MiB)").what());
+    return 0;
+}
+
+// Shows a message of the page's own in the error list, as the game shows its errors.
+void yr_show_error(const char* message) {
+    if (App()) App()->Platform.Errors().ShowError(message);
+}
+
 // The state after the last tick as a trace line ("null" before any game).
 const char* yr_state() { return Answer(Running() ? Running()->StateLine() : "null"); }
 
-// Every trace line kept so far.
+// The trace lines kept (the last kTraceTicks ticks).
 const char* yr_trace() { return Answer(Running() ? Running()->Trace() : ""); }
 
 // The replay of the running game so far, in the format of a desktop recording.

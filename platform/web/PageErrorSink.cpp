@@ -1,5 +1,7 @@
 #include "platform/web/PageErrorSink.h"
 
+#include "platform/web/PageMessage.h"
+
 #include <emscripten.h>
 
 namespace yr::web {
@@ -20,13 +22,26 @@ EM_JS(void, ShowOnPage, (const char* message, int times), {
     item.textContent = times > 1 ? text + " (" + times + " times)" : text;
     list.hidden = false;
 });
+
+EM_JS(void, ClearPage, (), {
+    const list = Module.yrPage.errors;
+    if (!list) return;
+    list.replaceChildren();
+    list.hidden = true;
+});
 // clang-format on
 
 } // namespace
 
 void PageErrorSink::ShowError(const std::string& message) {
-    const int times = ++shown_[message];
-    ShowOnPage(message.c_str(), times);
+    const std::string shown = PageMessage(message);
+    const int times = ++shown_[shown];
+    ShowOnPage(shown.c_str(), times);
+}
+
+void PageErrorSink::Clear() {
+    shown_.clear();
+    ClearPage();
 }
 
 } // namespace yr::web

@@ -26,10 +26,15 @@ EM_JS(void, AskForFullScreen, (int on), {
     const showing = document.fullscreenElement === page.stage;
     if (on && !showing) {
         if (!document.fullscreenEnabled || !page.stage.requestFullscreen) return;
+        // One request at a time: a replay may switch many times in one tick, and the browser
+        // answers each only later.
+        if (page.fullScreenAsked) return;
+        page.fullScreenAsked = true;
         // Refused without a key or click of the player's just before it; the game goes on in the
         // page, so a refusal is worth a note and no more.
         page.stage.requestFullscreen({navigationUI: "hide"}).catch(
-            (e) => console.info("yulerunner: full screen not granted: " + e.message));
+            (e) => console.info("yulerunner: full screen not granted: " + e.message)).finally(
+            () => { page.fullScreenAsked = false; });
     } else if (!on && document.fullscreenElement) {
         document.exitFullscreen().catch(() => {});
     }
@@ -55,8 +60,13 @@ void WebDisplay::Initialize(const TDisplayRequest& request) {
     // The canvas takes the picture's size when the first frame arrives; nothing here can fail.
     wantsFullScreen_ = request.FullScreen;
     AskForFullScreen(request.FullScreen ? 1 : 0);
-    SetPageTitle(request.Form.Caption.c_str());
-    rgba_.assign(static_cast<std::size_t>(request.Width) * static_cast<std::size_t>(request.Height) * 4, 0);
+    // Every switch of the screen comes here again; the page is only told what changed.
+    if (request.Form.Caption != title_) {
+        title_ = request.Form.Caption;
+        SetPageTitle(title_.c_str());
+    }
+    // Present fills every pixel before the picture is shown.
+    rgba_.resize(static_cast<std::size_t>(request.Width) * static_cast<std::size_t>(request.Height) * 4);
     initialized_ = true;
 }
 

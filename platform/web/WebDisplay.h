@@ -8,6 +8,7 @@
 #include "platform/Display.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace yr::web {
@@ -27,6 +28,7 @@ public:
 
 private:
     std::vector<std::uint8_t> rgba_;
+    std::string title_;
     bool initialized_ = false;
     bool wantsFullScreen_ = false;
 };

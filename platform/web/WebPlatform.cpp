@@ -158,6 +158,7 @@ IKeyboard& WebPlatform::Keyboard() { return impl_->keyboard; }
 IPointer& WebPlatform::Pointer() { return impl_->pointer; }
 ITextRenderer& WebPlatform::Text() { return impl_->text; }
 IErrorSink& WebPlatform::Errors() { return impl_->errors; }
+void WebPlatform::ClearErrors() { impl_->errors.Clear(); }
 
 void WebPlatform::SetTarget(ITickTarget* target) {
     impl_->loop.SetTarget(target, emscripten_get_now());

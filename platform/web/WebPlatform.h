@@ -30,6 +30,8 @@ public:
     [[nodiscard]] IPointer& Pointer();
     [[nodiscard]] ITextRenderer& Text();
     [[nodiscard]] IErrorSink& Errors();
+    // Empties the page's error list.
+    void ClearErrors();
 
     // From now on ticks, key presses and clicks go to `target` (to nothing while it is null);
     // its timer's schedule starts now.

@@ -1,9 +1,14 @@
 // Which level a run plays and how the levels that come with the game are listed.
 #include "app/Levels.h"
+#include "platform/Printable.h"
 #include "support/PaintedFolders.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <iterator>
+#include <map>
 
 #include <algorithm>
 #include <cctype>
@@ -107,6 +112,49 @@ TEST_F(LevelFolders, TextFromLevelFilesIsEscapedTheSameForTheTerminalAndThePage)
     EXPECT_NE(json.find("{\"file\": \"levels/Bell\\u0007.map\", \"name\": \"Bell\\\\x07\""), std::string::npos) << json;
     const auto control = [](char c) { return c != '\n' && static_cast<unsigned char>(c) < 0x20; };
     EXPECT_EQ(std::count_if(json.begin(), json.end(), control), 0) << json;
+}
+
+// Whatever a level's first comment line or its file's name holds, levels.json parses as JSON
+// (a strict parser: no raw control characters, UTF-8 only) and gives back each level's file,
+// and the description the terminal would show.
+TEST_F(LevelFolders, TheListForThePageIsValidJsonWhateverTheFilesHold) {
+    using namespace std::string_literals;
+    const std::string lines[] = {
+        "[", "]", "{", "}", "\"", "\\", "\\\"", "\"]}, {\"file\": \"x\"", "[{\"file\": null}]", "\\u0000",
+        "a\0b"s, "\x01\x02\x1b[2J\x1f", "\x7f", "\xc2\x85 next line", "\xe2\x80\xa8 line \xe2\x80\xa9 paragraph",
+        "\xff\xfe latin-1 \xe9", "\xc0\xaf overlong", "\xed\xa0\x80 surrogate", "\xf4\x90\x80\x80 past Unicode",
+        "cut \xe2\x82", "</script><script>alert(1)</script>", "tab\tin\vthe\fmiddle",
+    };
+    fs::remove_all(data_ / "levels");
+    std::map<std::string, std::string> expected; // file, description
+    for (std::size_t i = 0; i < std::size(lines); ++i) {
+        const std::string file = "levels/L" + std::to_string(100 + i) + ".map";
+        dir_.WriteText("data/" + file, "Maze.bmp\n# " + lines[i] + "\n");
+        expected[file] = Printable(lines[i]);
+    }
+    // File names the page hands back to the game as they are.
+    for (const std::string& name : {"[.map"s, "]\".map"s, "quote\"d.map"s, "bell\x07.map"s, "del\x7f.map"s,
+                                   "caf\xc3\xa9.map"s, "line\xe2\x80\xa8.map"s}) {
+        dir_.WriteText("data/levels/" + name, "Maze.bmp\n# named\n");
+        expected["levels/" + name] = "named";
+    }
+    // A name that is not UTF-8 cannot be written in JSON and is left off the list.
+    dir_.WriteText("data/levels/latin\xe9.map", "Maze.bmp\n# unnamed\n");
+    expected["Map.map"] = "The game's own.";
+
+    const std::vector<TLevelInfo> levels = ShippedLevels(data_.string());
+    ASSERT_EQ(levels.size(), expected.size() + 1);
+    const std::string json = LevelListJson(levels, data_.string());
+    nlohmann::json list;
+    ASSERT_NO_THROW(list = nlohmann::json::parse(json)) << json;
+    ASSERT_TRUE(list.is_array());
+    std::map<std::string, std::string> listed;
+    for (const nlohmann::json& entry : list) {
+        ASSERT_TRUE(entry.is_object()) << entry.dump();
+        EXPECT_TRUE(entry.at("name").is_string());
+        listed[entry.at("file").get<std::string>()] = entry.at("description").get<std::string>();
+    }
+    EXPECT_EQ(listed, expected);
 }
 
 // With no level named: Map.map in the folder the game starts in, any letter case, with that

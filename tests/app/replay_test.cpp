@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <utility>
+#include <vector>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -67,6 +71,121 @@ TEST(Replay, AMalformedReplayIsNamedWithFileAndLine) {
             const std::string message = e.what();
             EXPECT_EQ(message.rfind("bug.rep:" + std::to_string(c.Line) + ": ", 0), 0u) << message;
             EXPECT_NE(message.find(c.Complaint), std::string::npos) << message;
+        }
+    }
+}
+
+// A replay is UTF-8 text without a byte order mark, as the game writes it, with LF, CR LF or CR
+// line breaks; bytes in comments are the author's business. Any other encoding is refused and
+// named for what it is, never quoted: a byte order mark would show as nothing at all.
+TEST(Replay, TakesUtf8WithoutAByteOrderMarkAndNamesEveryOtherEncoding) {
+    const std::string body = "yulerunner replay 1\nseed 3\n2 click\nend 4\n";
+    const std::string taken[] = {
+        body,
+        "yulerunner replay 1\r\nseed 3\r\n2 click\r\nend 4\r\n",
+        "yulerunner replay 1\rseed 3\r2 click\rend 4\r",
+        "yulerunner replay 1\n# caf\xc3\xa9 \xe2\x80\x94 \xf0\x9f\x8e\x84\nseed 3\n2 click\nend 4\n",
+        "yulerunner replay 1\n# Latin-1: caf\xe9\nseed 3\n2 click # \xff\nend 4\n",
+    };
+    for (const std::string& text : taken) {
+        SCOPED_TRACE(text);
+        const TReplay r = ParseReplay(text, "ok.rep");
+        EXPECT_EQ(r.Seed, 3u);
+        ASSERT_EQ(r.Events.size(), 1u);
+        EXPECT_EQ(r.Events[0].Kind, TEventKind::Click);
+        EXPECT_EQ(r.EndTick, std::optional<std::int64_t>(4));
+    }
+
+    const auto utf16 = [](const std::string& text, bool bigEndian) {
+        std::string out;
+        for (const char c : text) out += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+        return out;
+    };
+    using namespace std::string_literals;
+    struct Refused {
+        std::string Text;
+        int Line;
+        const char* Complaint;
+    };
+    const Refused refused[] = {
+        {"", 1, "the file is empty"},
+        {"\n" + body, 1, "not a replay: the first line must be"},
+        {"\xEF\xBB\xBF" + body, 1, "the file starts with a UTF-8 byte order mark"},
+        {"\xFF\xFE" + utf16(body, false), 1, "UTF-16"},
+        {"\xFE\xFF" + utf16(body, true), 1, "UTF-16"},
+        {utf16(body, false), 1, "NUL byte"},
+        {utf16(body, true), 1, "NUL byte"},
+        {"\0"s, 1, "NUL byte"},
+        {"\0"s + body, 1, "NUL byte"},
+        {"yulerunner replay 1\nseed 3\n# a\0b\n2 click\n"s, 3, "NUL byte"},
+    };
+    for (const auto& [text, line, complaint] : refused) {
+        SCOPED_TRACE(::testing::PrintToString(text));
+        try {
+            (void)ParseReplay(text, "bad.rep");
+            ADD_FAILURE() << "taken";
+        } catch (const ECliError& e) {
+            const std::string message = e.what();
+            EXPECT_EQ(message.rfind("bad.rep:" + std::to_string(line) + ": ", 0), 0u) << message;
+            EXPECT_NE(message.find(complaint), std::string::npos) << message;
+            // Named, not quoted: nothing of the file's own bytes, visible or not, is in the message.
+            EXPECT_EQ(message.find("\xEF\xBB\xBF"), std::string::npos) << message;
+            EXPECT_EQ(message.find("\\x"), std::string::npos) << message;
+        }
+    }
+}
+
+// A bad line is quoted by its start: a replay may be a single line of megabytes.
+TEST(Replay, ALongBadLineIsQuotedByItsStartOnly) {
+    const std::string junk(1 << 20, 'x');
+    const std::string accented = std::string(79, 'a') + "\xc3\xa9" + junk;
+    const std::pair<std::string, std::string> cases[] = {
+        {junk + "\nseed 1\n", "found \"xxxx"},
+        {"yulerunner replay 1\nseed 1 " + junk + "\n", "expected \"seed N\""},
+        {"yulerunner replay 1\nseed " + junk + "\n", "the seed must be a whole number"},
+        {"yulerunner replay 1\nseed 1\nend " + junk + "\n", "expected \"end T\""},
+        {"yulerunner replay 1\nseed 1\n1 keys up\n2 mouse 1 2 " + junk, "was cut short"},
+        // Cut before the accent, never inside it.
+        {"yulerunner replay 1\nseed 1\nend 5 " + accented + "\n", "found \"end 5 aaa"},
+    };
+    for (const auto& [text, complaint] : cases) {
+        SCOPED_TRACE(complaint);
+        std::string message;
+        try {
+            message = ParseReplay(text, "long.rep").Warning;
+        } catch (const ECliError& e) {
+            message = e.what();
+        }
+        EXPECT_NE(message.find(complaint), std::string::npos) << message.substr(0, 300);
+        EXPECT_LT(message.size(), 400u) << message.substr(0, 300);
+        EXPECT_NE(message.find("more bytes)"), std::string::npos) << message.substr(0, 300);
+        EXPECT_EQ(message.find("\\x"), std::string::npos) << message.substr(0, 300);
+    }
+}
+
+// A player makes a few clicks and Alt+Enters between two ticks; a file may not hold more than
+// kMaxActionsPerTick in one, however they are spread over the ticks around it.
+TEST(Replay, OneTickHoldsAtMostSoManyClicksAndAltEnters) {
+    const auto replay = [](int clicks, int altEnters, const char* otherTick) {
+        std::string text = "yulerunner replay 1\nseed 1\n1 click\n";
+        for (int i = 0; i < clicks; ++i) text += "2 click\n2 keys up\n2 mouse 1 1\n";
+        for (int i = 0; i < altEnters; ++i) text += "2 altenter\n";
+        return text + otherTick + "end 9\n";
+    };
+    const int most = static_cast<int>(kMaxActionsPerTick);
+    EXPECT_EQ(ParseReplay(replay(most, 0, "3 click\n"), "r.rep").Events.size(), 2u + 3u * kMaxActionsPerTick);
+    EXPECT_EQ(ParseReplay(replay(most - 40, 40, "3 altenter\n"), "r.rep").Events.size(), 2u + 3u * 60u + 40u);
+    const std::tuple<int, int, int> over[] = {  // clicks, Alt+Enters, the line refused
+        {most + 1, 0, 3 + 3 * most + 1}, {0, most + 1, 3 + most + 1}, {most, 1, 3 + 3 * most + 1}};
+    for (const auto& [clicks, altEnters, line] : over) {
+        SCOPED_TRACE(std::to_string(clicks) + " clicks, " + std::to_string(altEnters) + " Alt+Enters");
+        try {
+            (void)ParseReplay(replay(clicks, altEnters, ""), "r.rep");
+            ADD_FAILURE() << "taken";
+        } catch (const ECliError& e) {
+            EXPECT_EQ(std::string(e.what()), "r.rep:" + std::to_string(line) + ": tick 2 has more than " +
+                                                 std::to_string(most) + " clicks and Alt+Enters, more than a player "
+                                                 "makes in a second");
         }
     }
 }

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace yr::app {
 namespace {
@@ -169,6 +170,33 @@ TEST(WebGame, SoundsEveryPickupAtItsTickAndPlaysTheSameGameWithOrWithoutSound) {
         EXPECT_EQ(pickups[i].second, TSound::PickupCoin);
     }
     EXPECT_EQ(game->Trace(), silent->Trace());
+}
+
+// A game left running keeps the trace of its last kTraceTicks ticks, not of every tick since
+// it began: the lines the page hands out are the newest ones, in order, each naming its tick.
+TEST(WebGame, ItsTraceKeepsTheLatestTicksOnly) {
+    WebRig rig;
+    auto game = rig.Start(11);
+    const auto ticksOf = [](const std::string& trace) {
+        std::vector<std::int64_t> ticks;
+        std::istringstream lines(trace);
+        for (std::string line; std::getline(lines, line);) ticks.push_back(JsonReader(line).Read()["tick"].Int());
+        return ticks;
+    };
+    for (int i = 0; i < 30; ++i) game->Tick();
+    std::vector<std::int64_t> ticks = ticksOf(game->Trace());
+    ASSERT_EQ(ticks.size(), 30u);
+    EXPECT_EQ(ticks.front(), 1);
+
+    const auto total = static_cast<std::int64_t>(kTraceTicks) + 250;
+    while (game->Ticks() < total) game->Tick();
+    ticks = ticksOf(game->Trace());
+    ASSERT_EQ(ticks.size(), kTraceTicks);
+    for (std::size_t i = 0; i < ticks.size(); ++i)
+        ASSERT_EQ(ticks[i], total - static_cast<std::int64_t>(kTraceTicks) + 1 + static_cast<std::int64_t>(i));
+    // The newest line is the state now.
+    const std::string trace = game->Trace();
+    EXPECT_EQ(trace.substr(trace.rfind('\n', trace.size() - 2) + 1), game->StateLine() + "\n");
 }
 
 TEST(WebGame, ALevelThatCannotLoadFailsToStart) {

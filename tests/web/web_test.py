@@ -56,6 +56,8 @@ class PageFixture(unittest.TestCase):
     def setUp(self):
         self.work = tempfile.mkdtemp(prefix="yr-web-test-")
         self.browser = Browser(*self.viewport, downloads=self.work)
+        # Pieces of the console errors a test brings about on purpose; each must come up.
+        self.expected_console = []
 
     def tearDown(self):
         try:
@@ -64,7 +66,10 @@ class PageFixture(unittest.TestCase):
         finally:
             self.browser.close()
             subprocess.run(["rm", "-rf", self.work], check=False)
-        self.assertEqual(console, [], "errors in the browser's console")
+        unexpected = [c for c in console if not any(piece in c for piece in self.expected_console)]
+        self.assertEqual(unexpected, [], "errors in the browser's console")
+        missing = [piece for piece in self.expected_console if not any(piece in c for c in console)]
+        self.assertEqual(missing, [], "errors expected in the browser's console")
         self.assertEqual(on_page, [], "errors shown on the page")
 
     # -- helpers
@@ -103,6 +108,22 @@ class PageFixture(unittest.TestCase):
 
     def full_screen(self):
         return self.browser.evaluate("document.fullscreenElement ? document.fullscreenElement.id : ''")
+
+    def errors_on_page(self):
+        return self.browser.evaluate("Array.from(document.querySelectorAll('#errors li'), li => li.textContent)")
+
+    def status(self):
+        return self.browser.evaluate("document.getElementById('status').textContent")
+
+    def choose_replay(self, path):
+        """The file chosen with the page's own file picker, as a player would."""
+        document = self.browser.call("DOM.getDocument")["root"]["nodeId"]
+        picker = self.browser.call("DOM.querySelector", {"nodeId": document, "selector": "#replay-file"})["nodeId"]
+        self.browser.call("DOM.setFileInputFiles", {"nodeId": picker, "files": [path]})
+
+    def new_game(self):
+        self.browser.evaluate("document.getElementById('restart').click()")
+        self.browser.wait_for("yulerunner.ticks() >= 2")
 
 
 
@@ -251,10 +272,7 @@ class PageTest(PageFixture):
 
         self.open_game("trace=1")
         self.wait_ticks(20)
-        # Chosen with the page's own file picker, as a player would.
-        document = self.browser.call("DOM.getDocument")["root"]["nodeId"]
-        picker = self.browser.call("DOM.querySelector", {"nodeId": document, "selector": "#replay-file"})["nodeId"]
-        self.browser.call("DOM.setFileInputFiles", {"nodeId": picker, "files": [replay]})
+        self.choose_replay(replay)
         self.browser.wait_for("yulerunner.ticks() < 20")
         self.browser.wait_for(f"yulerunner.ticks() >= {ticks}", timeout=60)
         self.wait_ticks(0)
@@ -442,6 +460,148 @@ class SoundTest(PageFixture):
             " return [data.length, hash.toString(16)]; })()", timeout=120)
         self.assertEqual(tune_hash, [24 * 48000, "d39412ba406d7c8"])
         self.assertTrue(self.browser.evaluate("document.getElementById('tune').checked"))
+
+
+class HostileInputTest(PageFixture):
+    """Files and addresses made to hurt the page: each is refused or shown as a short error on the
+    page, the game goes on or starts, and nothing is left frozen."""
+
+    def test_a_replay_the_desktop_refuses_is_refused_on_the_page_and_the_game_goes_on(self):
+        body = b"yulerunner replay 1\nseed 3\n2 click\nend 40\n"
+        cases = [  # file name, its bytes (or a size for a file of zeros), what the message says
+            ("empty.replay", b"", "the file is empty"),
+            ("nul.replay", b"\0" + body, "NUL byte"),
+            ("bom.replay", b"\xef\xbb\xbf" + body, "the file starts with a UTF-8 byte order mark"),
+            ("utf16.replay", b"\xff\xfe" + body.decode().encode("utf-16-le"), "UTF-16"),
+            ("utf16be.replay", body.decode().encode("utf-16-be"), "NUL byte"),
+            ("altenter.replay", b"yulerunner replay 1\nseed 1\n" + b"1 altenter\n" * 100000 + b"end 5\n",
+             "tick 1 has more than 100 clicks and Alt+Enters"),
+            # Refused by its size before a byte is read, as the desktop refuses it.
+            ("huge.replay", 16 * 1024 * 1024 + 1, "is too large (more than 16 MiB)"),
+            ("huger.replay", 1 << 30, "is too large (more than 16 MiB)"),
+        ]
+        self.open_game("trace=1")
+        for name, content, complaint in cases:
+            with self.subTest(file=name):
+                path = os.path.join(self.work, name)
+                with open(path, "wb") as f:
+                    if isinstance(content, int):
+                        f.truncate(content)
+                    else:
+                        f.write(content)
+                self.expected_console.append("yulerunner: " + name + ":")
+                ticks = self.browser.evaluate("yulerunner.ticks()")
+                memory = self.browser.evaluate("yulerunner.memory()")
+                self.choose_replay(path)
+                self.browser.wait_for("document.querySelectorAll('#errors li').length > 0")
+                errors = self.errors_on_page()
+                self.assertEqual(len(errors), 1, errors)
+                self.assertTrue(errors[0].startswith(name + ":"), errors[0])
+                self.assertIn(complaint, errors[0])
+                self.assertNotIn("\ufeff", errors[0])
+                self.assertLess(len(errors[0]), 400)
+                self.assertEqual(self.status(), "The replay was not played; see the message above.")
+                if isinstance(content, int):
+                    # Not read at all: the module's memory did not grow to take it.
+                    self.assertEqual(self.browser.evaluate("yulerunner.memory()"), memory)
+                # The game that ran goes on: its ticks did not start again.
+                self.wait_ticks(3)
+                self.assertGreater(self.browser.evaluate("yulerunner.ticks()"), ticks)
+                # A new game starts clean: the message goes.
+                self.new_game()
+                self.assertEqual(self.errors_on_page(), [])
+                self.assertTrue(self.status().startswith("Playing"), self.status())
+
+    def test_a_replay_with_the_most_a_tick_may_hold_plays_to_the_desktops_trace(self):
+        ticks = 60
+        lines = ["yulerunner replay 1", "seed 12"]
+        for tick in range(1, ticks + 1):
+            lines += [f"{tick} altenter"] * 50 + [f"{tick} click"] * 50 + [f"{tick} keys up left"]
+        lines.append(f"end {ticks}")
+        replay = os.path.join(self.work, "busy.replay")
+        with open(replay, "w") as f:
+            f.write("\n".join(lines) + "\n")
+        native_trace = os.path.join(self.work, "native.trace")
+        run_native("--headless", "--replay", replay, "--ticks", str(ticks), "--trace", native_trace)
+
+        self.open_game("trace=1")
+        self.choose_replay(replay)
+        self.browser.wait_for("document.getElementById('status').textContent.startsWith('Playing a replay')")
+        self.browser.wait_for(f"yulerunner.ticks() >= {ticks}", timeout=60)
+        with open(native_trace) as f:
+            self.assertEqual(self.browser.evaluate("yulerunner.trace()"), f.read())
+
+    def test_a_level_that_is_no_level_shows_a_short_error_until_another_level_plays(self):
+        cases = [  # the address's level, what the message says
+            ("nosuch", 'there is no level "nosuch"'),
+            ("Maze.bmp", "Maze.bmp"),
+        ]
+        for level, complaint in cases:
+            with self.subTest(level=level):
+                self.expected_console.append(complaint)
+                self.browser.navigate(self.site.url + "?level=" + level)
+                self.browser.wait_for("window.yulerunner !== undefined")
+                self.assertNotEqual(self.browser.evaluate("yulerunner.ready"), 0)
+                errors = self.errors_on_page()
+                self.assertEqual(len(errors), 1, errors)
+                self.assertIn(complaint, errors[0])
+                self.assertLess(len(errors[0]), 700)
+                self.assertEqual(self.status(), "The game could not start; see the message above.")
+                # Another level from the list plays, and the message goes.
+                self.browser.evaluate("(() => { const s = document.getElementById('level');"
+                                      " s.value = 'Map.map'; s.dispatchEvent(new Event('change')); })()")
+                self.browser.wait_for("yulerunner.ticks() >= 2")
+                self.assertEqual(self.errors_on_page(), [])
+
+    def test_the_game_starts_whatever_the_level_list_holds(self):
+        cases = [  # levels.json, the levels offered besides the game's own
+            ("null", []),
+            ("{}", []),
+            ('{"file": "levels/Field.map"}', []),
+            ("[null]", []),
+            ("[]", []),
+            ("not JSON at all [", []),
+            ("", []),
+            ('[1, "levels/Nest.map", [], {}, {"file": 5}, {"name": "no file"}, {"file": ""},'
+             ' {"file": "levels/Field.map", "name": ["x"], "description": {}},'
+             ' {"file": "levels/Nest.map", "name": "Nest", "description": "A nest"}]',
+             [{"file": "levels/Field.map", "name": "levels/Field.map", "description": ""},
+              {"file": "levels/Nest.map", "name": "Nest", "description": "A nest"}]),
+        ]
+        own = {"file": "Map.map", "name": "Map.map", "description": ""}
+        for listing, offered in cases:
+            with self.subTest(levels_json=listing):
+                folder = os.path.join(self.work, "site")
+                subprocess.run(["rm", "-rf", folder], check=True)
+                os.mkdir(folder)
+                for name in os.listdir(SITE):
+                    if name != "levels.json":
+                        os.symlink(os.path.join(os.path.realpath(SITE), name), os.path.join(folder, name))
+                with open(os.path.join(folder, "levels.json"), "w") as f:
+                    f.write(listing)
+                site = Site(folder)
+                try:
+                    self.browser.navigate(site.url)
+                    self.browser.wait_for("window.yulerunner !== undefined")
+                    self.assertEqual(self.browser.evaluate("yulerunner.ready"), 0, "the game did not start")
+                    self.browser.wait_for("yulerunner.ticks() >= 2")
+                    shown = self.browser.evaluate(
+                        "Array.from(document.querySelectorAll('#level option'),"
+                        " o => ({file: o.value, name: o.textContent, description: o.title}))")
+                    self.assertEqual(shown, [own] + offered)
+                finally:
+                    site.close()
+
+    def test_the_kept_trace_holds_the_latest_ten_thousand_ticks(self):
+        self.open_game("seed=8&trace=1")
+        # Ticks run at once rather than on the clock, a few thousand at a time.
+        while self.browser.evaluate("yulerunner.ticks()") < 10500:
+            self.browser.evaluate("yulerunner.runTicks(2500)")
+        # Read in one go, so no tick runs between the two.
+        trace, now = self.browser.evaluate("[yulerunner.trace(), yulerunner.ticks()]")
+        trace = trace.splitlines()
+        self.assertEqual(len(trace), 10000)
+        self.assertEqual([json.loads(line)["tick"] for line in (trace[0], trace[-1])], [now - 9999, now])
 
 
 class FullScreenTest(PageFixture):
