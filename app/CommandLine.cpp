@@ -38,6 +38,15 @@ std::int32_t ScaleFactor(std::string_view option, std::string_view text) {
     return value;
 }
 
+std::int32_t WatchedEntry(std::string_view option, std::string_view text) {
+    std::int32_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc() || ptr != end || value < 1 || value > 10)
+        throw ECliError("option " + Quoted(option) + " needs an entry of the table, 1 to 10, found " + Quoted(text));
+    return value;
+}
+
 class TArgReader {
 public:
     explicit TArgReader(std::span<const std::string> args) : args_(args) {}
@@ -75,21 +84,26 @@ void SetLevel(TCommandLine& c, const std::string& level, bool byOption) {
     c.Level = level;
 }
 
-void Validate(const TCommandLine& c, bool headless, bool check, bool list) {
+void Validate(const TCommandLine& c, bool headless, bool check, bool list, bool scores) {
     const bool window = c.Window;
     const bool anyOther =
         window || c.Scale || c.Seed || c.Record || c.Replay || c.Ticks || c.Input || c.Trace || c.Screenshot;
-    if (list && (headless || check || anyOther || c.Level))
+    if (list && (headless || check || anyOther || c.Level || c.Name || c.Watch || c.Calm))
         throw ECliError("'--list-levels' takes no other options but '--data'");
-    if (check && (headless || anyOther)) throw ECliError("'--check' takes no other options but a level and '--data'");
+    if (check && (headless || anyOther || c.Name || c.Watch || c.Calm)) throw ECliError("'--check' takes no other options but a level and '--data'");
+    if (scores && (headless || check || list || anyOther || c.Name || c.Watch || c.Calm))
+        throw ECliError("'--scores' takes no other options but a level and '--data'");
     if (c.Record && c.Replay) throw ECliError("'--record' and '--replay' cannot be used together");
     if (headless) {
         if (!c.Ticks) throw ECliError("'--headless' needs '--ticks N', the number of ticks to run");
         if (window) throw ECliError("'--window' has no meaning with '--headless'");
         if (c.Scale) throw ECliError("'--scale' has no meaning with '--headless'");
         if (c.Input && c.Replay) throw ECliError("'--input' and '--replay' cannot be used together");
+        if (c.Watch && (c.Input || c.Replay || c.Record))
+            throw ECliError("'--watch' plays a kept replay; it takes no '--input', '--record' or '--replay'");
         return;
     }
+    if (c.Watch && (c.Record || c.Replay)) throw ECliError("'--watch' plays a kept replay; it takes no '--record' or '--replay'");
     const std::pair<bool, std::string_view> headlessOnly[] = {
         {c.Ticks.has_value(), "--ticks"},
         {c.Input.has_value(), "--input"},
@@ -106,6 +120,7 @@ TCommandLine ParseCommandLine(std::span<const std::string> args) {
     bool headless = false;
     bool check = false;
     bool list = false;
+    bool scores = false;
     TArgReader reader(args);
     while (!reader.Done()) {
         const std::string& arg = reader.Take();
@@ -129,6 +144,18 @@ TCommandLine ParseCommandLine(std::span<const std::string> args) {
             if (check) throw ECliError("option '--check' is given twice");
             check = true;
             if (std::optional<std::string> file = reader.OptionalValue()) SetLevel(c, *file, false);
+        } else if (arg == "--scores") {
+            if (scores) throw ECliError("option '--scores' is given twice");
+            scores = true;
+            if (std::optional<std::string> level = reader.OptionalValue()) SetLevel(c, *level, false);
+        } else if (arg == "--watch") {
+            SetOnce(c.Watch, arg, WatchedEntry(arg, reader.Value(arg)));
+            if (std::optional<std::string> level = reader.OptionalValue()) SetLevel(c, *level, false);
+        } else if (arg == "--name") {
+            SetOnce(c.Name, arg, reader.Value(arg));
+        } else if (arg == "--calm") {
+            if (c.Calm) throw ECliError("option '--calm' is given twice");
+            c.Calm = true;
         } else if (arg == "--list-levels") {
             if (list) throw ECliError("option '--list-levels' is given twice");
             list = true;
@@ -157,8 +184,12 @@ TCommandLine ParseCommandLine(std::span<const std::string> args) {
             SetLevel(c, arg, false);
         }
     }
-    Validate(c, headless, check, list);
-    c.Mode = list ? TMode::ListLevels : check ? TMode::Check : headless ? TMode::Headless : TMode::Game;
+    Validate(c, headless, check, list, scores);
+    c.Mode = scores     ? TMode::Scores
+             : list     ? TMode::ListLevels
+             : check    ? TMode::Check
+             : headless ? TMode::Headless
+                        : TMode::Game;
     return c;
 }
 
@@ -184,6 +215,20 @@ Playing:
                        input by tick; send it along with a bug report
   --replay FILE        play a replay back in the window, tick for tick; your own
                        keys and clicks are ignored, the game stops on its last frame
+  --calm               draw frozen ghosts with a steady tint instead of flashing
+                       them (also the calm_flashing setting)
+  P or a pad's Start pauses and resumes; Tab shows the level's best scores
+
+Scores:
+  --name NAME          the name your games go into the score table under (1 to 16
+                       characters; default: your login name). A game's score is
+                       the one at its first game over; a headless run is entered
+                       only when --name is given, and replays never are
+  --scores [LEVEL]     print the level's ten best scores and exit
+  --watch N [LEVEL]    play back the game behind entry N of the level's table
+                       (with --headless, run it without a window)
+  Tables are kept in $XDG_DATA_HOME/yulerunner (or ~/.local/share/yulerunner),
+  settings in $XDG_CONFIG_HOME/yulerunner/settings.ini (or ~/.config/...)
 
 Running without a window:
   --headless --ticks N run N timer ticks (tick 1 starts the frame clock, tick 2

@@ -32,6 +32,7 @@ public:
     // A replay of the game up to its end ("end" at the game-over tick), which plays to the
     // same score; empty before the game has ended.
     [[nodiscard]] std::string ReplayText() const;
+    [[nodiscard]] std::uint64_t Seed() const { return seed_; }
 
 private:
     std::uint64_t seed_;

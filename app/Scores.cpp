@@ -6,7 +6,9 @@
 #include "platform/Printable.h"
 #include "platform/TextFile.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
@@ -274,10 +276,14 @@ std::string TableText(const TScoreTable& table, std::optional<std::size_t> marke
     text += " (level " + table.LevelHash + ")\n";
     if (table.Entries.empty()) return text + "  no games yet\n";
     const auto pad = [](std::string s, std::size_t width, bool right) {
-        if (s.size() >= width) return s;
-        return right ? std::string(width - s.size(), ' ') + s : s + std::string(width - s.size(), ' ');
+        // Characters, not bytes: an accented name lines up with a plain one.
+        const auto length = static_cast<std::size_t>(
+            std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xc0) != 0x80; }));
+        if (length >= width) return s;
+        return right ? std::string(width - length, ' ') + s : s + std::string(width - length, ' ');
     };
-    text += "     #  name              score  presents  date                  seed\n";
+    text += "      #  " + pad("name", 16, false) + pad("score", 7, true) + pad("presents", 10, true) + "  " +
+            pad("date", 22, false) + "seed\n";
     for (std::size_t i = 0; i < table.Entries.size(); ++i) {
         const TScoreEntry& e = table.Entries[i];
         std::string name = Printable(e.Name);

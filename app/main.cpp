@@ -7,8 +7,12 @@
 #include "app/Headless.h"
 #include "app/LevelCheck.h"
 #include "app/OutputPaths.h"
+#include "app/PlayShell.h"
 #include "app/Recorder.h"
 #include "app/Replay.h"
+#include "app/ScoreRun.h"
+#include "app/Settings.h"
+#include "app/ShellDisplay.h"
 #include "app/WindowSession.h"
 #include "platform/Convert.h"
 #include "platform/Errors.h"
@@ -44,6 +48,19 @@ int RunHeadlessMode(const TCommandLine& cl, const TGameFiles& files) {
     options.LevelFile = files.Level.File;
     options.DataDir = files.DataDir;
     options.StartDir = files.Level.StartDir;
+    options.CalmFlashing = cl.Calm;
+    // A headless run goes into the tables only when it names its player; replays never do.
+    std::optional<TScoreKeeper> keeper;
+    std::string name;
+    if (cl.Name && !cl.Replay) {
+        try {
+            name = PlayerName(cl.Name);
+        } catch (const ECliError& e) {
+            Report(e.what());
+            return 2;
+        }
+        options.OnStart = [&keeper](TGame& game) { game.Runner().AddSink(keeper.emplace(game.Seed())); };
+    }
     // Text only shows in the picture; a run without one needs no fonts.
     std::unique_ptr<sdl::TtfTextRenderer> text;
     if (cl.Screenshot) {
@@ -54,7 +71,9 @@ int RunHeadlessMode(const TCommandLine& cl, const TGameFiles& files) {
             return 1;
         }
     }
-    return RunHeadless(options, text.get());
+    int status = RunHeadless(options, text.get());
+    if (keeper && !EnterScore(files, *keeper, name, std::cerr) && status == 0) status = 1;
+    return status;
 }
 
 int RunGame(const TCommandLine& cl, const TGameFiles& files) {
@@ -71,6 +90,20 @@ int RunGame(const TCommandLine& cl, const TGameFiles& files) {
         return 2;
     }
     const std::uint64_t seed = ChooseSeed(cl.Seed, replay ? std::optional(replay->Seed) : std::nullopt);
+    // The player's settings; the command line wins where both speak.
+    const TSettingsRead settings = ReadSettings(DefaultSettingsFile());
+    for (const std::string& problem : settings.Problems) Report(problem);
+    // Games played in the window count; a replay watched there does not.
+    std::string name;
+    if (!replay) {
+        try {
+            name = PlayerName(cl.Name);
+        } catch (const ECliError& e) {
+            Report(e.what());
+            return 2;
+        }
+        if (name.empty()) Report("no login name to enter scores under, so this game is not scored; give --name NAME");
+    }
 
     std::unique_ptr<sdl::SdlPlatform> platform;
     try {
@@ -81,6 +114,8 @@ int RunGame(const TCommandLine& cl, const TGameFiles& files) {
     }
     static_assert(kScaleAuto == sdl::kAutoWindowScale && kMaxScale == sdl::kMaxWindowScale);
     if (cl.Scale) platform->SetWindowScale(*cl.Scale);
+    else if (settings.Settings.Scale) platform->SetWindowScale(*settings.Settings.Scale);
+    TShellDisplay shellDisplay(platform->Display(), &platform->Text());
     // Only once there is a display: a game nobody can see leaves no recording behind, and an
     // earlier recording of the same name is not emptied.
     std::unique_ptr<TReplayWriter> recorder;
@@ -96,26 +131,40 @@ int RunGame(const TCommandLine& cl, const TGameFiles& files) {
                                      .LevelFile = files.Level.File,
                                      .StartDir = files.Level.StartDir,
                                      .Seed = seed,
-                                     .Display = &platform->Display(),
+                                     .Display = &shellDisplay,
                                      .Text = &platform->Text(),
                                      .Errors = &platform->Errors(),
                                      .Keyboard = &platform->Keyboard(),
                                      .Pointer = &platform->Pointer(),
-                                     .StartFullScreen = !cl.Window});
+                                     .StartFullScreen = !cl.Window,
+                                     .CalmFlashing = cl.Calm || settings.Settings.CalmFlashing});
     } catch (const std::exception& e) {
         // A half-built game must never reach the frame loop.
         platform->Errors().ShowError(e.what());
         return 1;
     }
 
+    const auto report = [](const std::string& message) { Report(message); };
+    std::optional<TScoreStore> store;
+    try {
+        store.emplace(DefaultScoresFolder());
+    } catch (const EScoresError& e) {
+        Report(e.what());
+    }
+    TScoring scoring{.Store = store ? &*store : nullptr, .Level = LevelIdFor(files), .Name = name};
+    const bool pauseOnFocusLoss = settings.Settings.PauseOnFocusLoss;
     if (replay) {
         TWindowSession session(*game, *replay);
-        return platform->Run(session);
+        TPlayShell shell(session, shellDisplay, nullptr, scoring, pauseOnFocusLoss, report);
+        return platform->Run(shell);
     }
     std::optional<TReplayRecorder> recording;
     if (recorder) game->Runner().AddSink(recording.emplace(*recorder));
+    TScoreKeeper keeper(seed);
+    game->Runner().AddSink(keeper);
     TWindowSession session(*game);
-    const int status = platform->Run(session);
+    TPlayShell shell(session, shellDisplay, &keeper, scoring, pauseOnFocusLoss, report);
+    const int status = platform->Run(shell);
     if (recording) {
         recording->Finish(session.Ticks(), session.Unapplied());
         if (recorder->Failed()) {
@@ -164,6 +213,15 @@ int main(int argc, char** argv) {
         Report(e.what());
         if (e.Status == 2) std::fprintf(stderr, "%s\n", std::string(kUsageHint).c_str());
         return e.Status;
+    }
+    if (cl.Mode == TMode::Scores) return PrintScores(files, std::cout, std::cerr);
+    if (cl.Watch) {
+        try {
+            cl.Replay = WatchedReplay(files, *cl.Watch);
+        } catch (const ECliError& e) {
+            Report(e.what());
+            return 2;
+        }
     }
     if (cl.Mode == TMode::Game || cl.Mode == TMode::Headless) {
         try {

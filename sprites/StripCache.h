@@ -24,6 +24,11 @@ using TFrameSet = std::array<TBitmap, kFrameCount>;
 // alternate between the loaded frames (less those colours) and that inverse.
 enum class TLook : std::uint8_t { AsLoaded = 0, FlashedOdd = 1, FlashedEven = 2 };
 
+// With calmer flashing a frozen ghost is drawn in this look instead, whichever way its flashes
+// stand: the loaded frames under one steady tint, so nothing blinks at the player. The flashes
+// still count on underneath, and the ghost thaws into the look they left it in.
+inline constexpr TColor24 kCalmTint{150, 190, 255};
+
 // The look after one more flash.
 [[nodiscard]] constexpr TLook Flashed(TLook look) {
     return look == TLook::FlashedOdd ? TLook::FlashedEven : TLook::FlashedOdd;
@@ -36,9 +41,13 @@ public:
     // does not cover is the key colour.
     explicit TStripFrames(const TBitmap& strip);
     [[nodiscard]] const TFrameSet& In(TLook look) const { return looks_[static_cast<std::size_t>(look)]; }
+    // The frames of a frozen ghost under calmer flashing: each colour but the key colour halfway
+    // to kCalmTint.
+    [[nodiscard]] const TFrameSet& Calm() const { return calm_; }
 
 private:
     std::array<TFrameSet, 3> looks_;
+    TFrameSet calm_;
 };
 
 class TStripCache {

@@ -118,6 +118,8 @@ bool MessageLoop::Dispatch(const SDL_Event& event, ITickTarget& game) {
             const TPadAction action = pads_->HandleEvent(event, SDL_GetTicks64());
             if (action == TPadAction::Click) game.Click();
             if (action == TPadAction::AltEnter) game.KeyDown(vk::Return, TShiftState{.Alt = true});
+            // Start stands for the pause key, so a pad pauses wherever the keyboard does.
+            if (action == TPadAction::Pause) game.KeyDown(vk::P, TShiftState{});
         }
         return false;
     }

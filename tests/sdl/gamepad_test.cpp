@@ -322,6 +322,8 @@ TEST_F(VirtualPads, AOrTheRightTriggerClicksAndBackIsAltEnter) {
         {"pull the left trigger", [&] { pad.Trigger(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 1.0); }, {}},
         {"press Back", [&] { pad.Button(SDL_CONTROLLER_BUTTON_BACK, true); }, {TPadAction::AltEnter}},
         {"release Back", [&] { pad.Button(SDL_CONTROLLER_BUTTON_BACK, false); }, {}},
+        {"press Start", [&] { pad.Button(SDL_CONTROLLER_BUTTON_START, true); }, {TPadAction::Pause}},
+        {"release Start", [&] { pad.Button(SDL_CONTROLLER_BUTTON_START, false); }, {}},
     };
     for (const Step& step : steps) {
         step.Do();
