@@ -54,7 +54,7 @@ void TShellDisplay::Compose(const TSurface& game) {
         for (std::int32_t x = kBoxLeft; x < right; ++x) row[x] = Dimmed(Dimmed(row[x]));
     }
     out.BrushStyle = TBrushStyle::bsClear;
-    out.Font.Name = "Monospace";
+    out.Font.Name = "Liberation Mono";
     out.Font.Size = 10;
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         const std::int32_t y = kBoxTop + 10 + static_cast<std::int32_t>(i) * kLineHeight;
