@@ -2,6 +2,7 @@
 // level checker. With no arguments it is the game exactly as it has always started.
 #include "app/CliError.h"
 #include "app/CommandLine.h"
+#include "app/ExtraKeys.h"
 #include "app/GameBuilder.h"
 #include "app/GameFiles.h"
 #include "app/Headless.h"
@@ -116,6 +117,7 @@ int RunGame(const TCommandLine& cl, const TGameFiles& files) {
     if (cl.Scale) platform->SetWindowScale(*cl.Scale);
     else if (settings.Settings.Scale) platform->SetWindowScale(*settings.Settings.Scale);
     TShellDisplay shellDisplay(platform->Display(), &platform->Text());
+    const TExtraKeys keyboard(platform->Keyboard(), settings.Settings);
     // Only once there is a display: a game nobody can see leaves no recording behind, and an
     // earlier recording of the same name is not emptied.
     std::unique_ptr<TReplayWriter> recorder;
@@ -134,7 +136,7 @@ int RunGame(const TCommandLine& cl, const TGameFiles& files) {
                                      .Display = &shellDisplay,
                                      .Text = &platform->Text(),
                                      .Errors = &platform->Errors(),
-                                     .Keyboard = &platform->Keyboard(),
+                                     .Keyboard = &keyboard,
                                      .Pointer = &platform->Pointer(),
                                      .StartFullScreen = !cl.Window,
                                      .CalmFlashing = cl.Calm || settings.Settings.CalmFlashing});

@@ -1,7 +1,9 @@
 // settings.ini: every setting read, every bad line reported by its number and skipped while the
-// others still apply.
+// others still apply; the direction keys it adds.
+#include "app/ExtraKeys.h"
 #include "app/Settings.h"
 #include "platform/Input.h"
+#include "platform/NullPlatform.h"
 
 #include <gtest/gtest.h>
 
@@ -90,6 +92,39 @@ TEST(Settings, TheFileIsUnderXdgConfigHomeElseHome) {
     EXPECT_EQ(DefaultSettingsFile(), "");
     if (oldXdg) ::setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1);
     if (oldHome) ::setenv("HOME", savedHome.c_str(), 1);
+}
+
+} // namespace
+} // namespace yr::app
+
+namespace yr::app {
+namespace {
+
+TEST(ExtraKeys, AnAddedKeyHoldsItsArrowAndTheUsualKeysStillWork) {
+    TestKeyboard real;
+    TSettings s;
+    s.Up = 'I';
+    s.Left = 0x64; // numpad 4, a usual key for left already: harmless, the same state
+    const TExtraKeys keys(real, s);
+    const struct {
+        std::set<std::uint32_t> held;
+        std::set<std::uint32_t> down; // of the four arrows
+    } cases[] = {
+        {{}, {}},
+        {{'I'}, {vk::Up}},
+        {{vk::Up}, {vk::Up}},
+        {{'I', vk::Right}, {vk::Up, vk::Right}},
+        {{'K'}, {}}, // no added key for down
+        {{0x64}, {vk::Left}},
+    };
+    for (const auto& c : cases) {
+        real.held = c.held;
+        for (const std::uint32_t arrow : {vk::Up, vk::Down, vk::Left, vk::Right})
+            EXPECT_EQ(keys.IsKeyDown(arrow), c.down.contains(arrow)) << testing::PrintToString(c.held) << " " << arrow;
+        EXPECT_EQ(keys.IsKeyDown('I'), c.held.contains('I')) << "the added key still reads as itself";
+    }
+    real.active = false;
+    EXPECT_FALSE(keys.IsActive());
 }
 
 } // namespace
