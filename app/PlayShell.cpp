@@ -53,12 +53,17 @@ void TPlayShell::Tick() {
     if (display_.TakeFocusLost() && pauseOnFocusLoss_) SetPaused(true);
 }
 
+const TLevelId& TPlayShell::Level() {
+    if (!level_) level_ = scoring_.Level ? scoring_.Level() : TLevelId{};
+    return *level_;
+}
+
 TScoreTable TPlayShell::LoadTable() {
     if (table_) return *table_;
-    TScoreTable table{.LevelHash = scoring_.Level.Hash, .LevelName = scoring_.Level.Name};
+    TScoreTable table{.LevelHash = Level().Hash, .LevelName = Level().Name};
     if (scoring_.Store == nullptr) return table;
     try {
-        TScoreStore::TResult read = scoring_.Store->Read(scoring_.Level);
+        TScoreStore::TResult read = scoring_.Store->Read(Level());
         for (const std::string& note : read.Notes) report_(note);
         table = std::move(read.Table);
     } catch (const EScoresError& e) {
@@ -75,7 +80,7 @@ void TPlayShell::EnterResult() {
     if (scoring_.Store != nullptr && !scoring_.Name.empty()) {
         try {
             TScoreStore::TResult added = scoring_.Store->Add(
-                scoring_.Level,
+                Level(),
                 TScoreEntry{.Name = scoring_.Name, .Score = result.Score, .Presents = result.Presents, .Date = NowUtc(),
                             .Seed = keeper_->Seed()},
                 keeper_->ReplayText());

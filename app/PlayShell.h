@@ -20,7 +20,9 @@ namespace yr::app {
 
 struct TScoring {
     TScoreStore* Store = nullptr;
-    TLevelId Level{};
+    // Works out the level's id when it is first needed (Tab, the game over), so reading every
+    // file of the level again never holds up the window's first frame.
+    std::function<TLevelId()> Level{};
     std::string Name{}; // empty: the game enters no table
 };
 
@@ -46,6 +48,7 @@ private:
     void EnterResult();
     void ShowOverlay();
     [[nodiscard]] TScoreTable LoadTable();
+    [[nodiscard]] const TLevelId& Level();
 
     TWindowSession& session_;
     TShellDisplay& display_;
@@ -59,6 +62,7 @@ private:
     bool continuedSeen_ = false;
     std::optional<std::size_t> place_;
     std::optional<TScoreTable> table_;
+    std::optional<TLevelId> level_;
     std::string headline_;
 };
 

@@ -153,7 +153,7 @@ int RunGame(const TCommandLine& cl, const TGameFiles& files) {
     } catch (const EScoresError& e) {
         Report(e.what());
     }
-    TScoring scoring{.Store = store ? &*store : nullptr, .Level = LevelIdFor(files), .Name = name};
+    TScoring scoring{.Store = store ? &*store : nullptr, .Level = [&files] { return LevelIdFor(files); }, .Name = name};
     const bool pauseOnFocusLoss = settings.Settings.PauseOnFocusLoss;
     if (replay) {
         TWindowSession session(*game, *replay);

@@ -31,7 +31,8 @@ struct ShellGame {
         game->Runner().AddSink(keeper);
         session.emplace(*game);
         shell.emplace(*session, shellDisplay, &keeper,
-                      TScoring{.Store = store, .Level = TLevelId{.Name = "Shell", .Hash = "00000000000000cc"},
+                      TScoring{.Store = store,
+                               .Level = [] { return TLevelId{.Name = "Shell", .Hash = "00000000000000cc"}; },
                                .Name = "tester"},
                       pauseOnFocusLoss, [this](const std::string& m) { reports.push_back(m); });
         pointer.pos = {600, 60};
