@@ -119,7 +119,11 @@ std::vector<TLevelPart> LevelParts(const std::string& levelFile, const std::stri
 TLevelId LevelIdOf(const std::string& name, const std::string& levelFile, const std::string& startDir,
                    const std::string& dataDir) {
     const std::vector<TLevelPart> parts = LevelParts(levelFile, startDir, dataDir);
-    return TLevelId{.Name = name, .Hash = HashText(LevelHash(parts))};
+    // The name goes on a line of the table's file and onto the screen: no control characters.
+    std::string shown = name;
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    return TLevelId{.Name = shown, .Hash = HashText(LevelHash(parts))};
 }
 
 } // namespace yr::app

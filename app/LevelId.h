@@ -40,7 +40,7 @@ struct TLevelId {
 [[nodiscard]] std::vector<TLevelPart> LevelParts(const std::string& levelFile, const std::string& startDir,
                                                  const std::string& dataDir);
 
-// The id of the level in `levelFile`, named `name`.
+// The id of the level in `levelFile`, named `name` (control characters in it become '?').
 [[nodiscard]] TLevelId LevelIdOf(const std::string& name, const std::string& levelFile, const std::string& startDir,
                                  const std::string& dataDir);
 

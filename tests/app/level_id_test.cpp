@@ -70,6 +70,12 @@ TEST(LevelId, AnEditToTheLevelOrAnyPictureItUsesGivesANewIdAndNothingElseDoes) {
     }
     dir.WriteText("notes.txt", "not part of the level");
     EXPECT_EQ(id().Hash, last) << "a file the level does not use";
+
+    // The name is shown and written on a line of its own: nothing in it may break a line.
+    const TLevelId odd = LevelIdOf("a\nb\rc\x1b", (dir.Path() / "Map.map").string(), dir.Path().string(),
+                                   dir.Path().string());
+    EXPECT_EQ(odd.Name, "a?b?c?");
+    EXPECT_EQ(odd.Hash, last) << "the name is not part of the hash";
 }
 
 } // namespace
