@@ -77,11 +77,15 @@ void TPlayShell::EnterResult() {
     entered_ = true;
     const TGameResult& result = *keeper_->Result();
     headline_ = "Game over: " + std::to_string(result.Score) + " points.";
-    if (scoring_.Store != nullptr && !scoring_.Name.empty()) {
+    const std::string name = scoring_.Name ? scoring_.Name() : std::string();
+    if (scoring_.Store != nullptr && name.empty()) {
+        report_("no login name to enter the score under, so it was not saved; give --name NAME");
+        headline_ += " Not saved: no name to enter it under.";
+    } else if (scoring_.Store != nullptr) {
         try {
             TScoreStore::TResult added = scoring_.Store->Add(
                 Level(),
-                TScoreEntry{.Name = scoring_.Name, .Score = result.Score, .Presents = result.Presents, .Date = NowUtc(),
+                TScoreEntry{.Name = name, .Score = result.Score, .Presents = result.Presents, .Date = NowUtc(),
                             .Seed = keeper_->Seed()},
                 keeper_->ReplayText());
             for (const std::string& note : added.Notes) report_(note);

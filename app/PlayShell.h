@@ -23,7 +23,9 @@ struct TScoring {
     // Works out the level's id when it is first needed (Tab, the game over), so reading every
     // file of the level again never holds up the window's first frame.
     std::function<TLevelId()> Level{};
-    std::string Name{}; // empty: the game enters no table
+    // Who the game is entered under, asked at the game over (the login name is looked up only
+    // then); empty: nobody, and the game enters no table.
+    std::function<std::string()> Name{};
 };
 
 class TPlayShell final : public ITickTarget {

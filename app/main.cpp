@@ -94,16 +94,14 @@ int RunGame(const TCommandLine& cl, const TGameFiles& files) {
     // The player's settings; the command line wins where both speak.
     const TSettingsRead settings = ReadSettings(DefaultSettingsFile());
     for (const std::string& problem : settings.Problems) Report(problem);
-    // Games played in the window count; a replay watched there does not.
-    std::string name;
-    if (!replay) {
+    // A name given is checked now; the login name is looked up when the game ends.
+    if (cl.Name) {
         try {
-            name = PlayerName(cl.Name);
+            (void)PlayerName(cl.Name);
         } catch (const ECliError& e) {
             Report(e.what());
             return 2;
         }
-        if (name.empty()) Report("no login name to enter scores under, so this game is not scored; give --name NAME");
     }
 
     std::unique_ptr<sdl::SdlPlatform> platform;
@@ -153,7 +151,10 @@ int RunGame(const TCommandLine& cl, const TGameFiles& files) {
     } catch (const EScoresError& e) {
         Report(e.what());
     }
-    TScoring scoring{.Store = store ? &*store : nullptr, .Level = [&files] { return LevelIdFor(files); }, .Name = name};
+    // Games played in the window count; a replay watched there does not (it has no keeper).
+    TScoring scoring{.Store = store ? &*store : nullptr,
+                     .Level = [&files] { return LevelIdFor(files); },
+                     .Name = [&cl] { return PlayerName(cl.Name); }};
     const bool pauseOnFocusLoss = settings.Settings.PauseOnFocusLoss;
     if (replay) {
         TWindowSession session(*game, *replay);

@@ -22,8 +22,13 @@ TStripFrames::TStripFrames(const TBitmap& strip) {
     for (TBitmap& frame : odd) KeyedInvert(frame, KeyColour);
     even = odd;
     for (TBitmap& frame : even) KeyedInvert(frame, KeyColour);
-    calm_ = loaded;
-    for (TBitmap& frame : calm_) {
+}
+
+const TFrameSet& TStripFrames::Calm() const {
+    if (calm_) return *calm_;
+    const TColor24 key{KeyColour.R, KeyColour.G, KeyColour.B};
+    calm_ = looks_[static_cast<std::size_t>(TLook::AsLoaded)];
+    for (TBitmap& frame : *calm_) {
         for (std::int32_t y = 0; y < frame.Height(); ++y) {
             for (std::int32_t x = 0; x < frame.Width(); ++x) {
                 const TColor24 c = frame.Pixel(x, y);
@@ -35,6 +40,7 @@ TStripFrames::TStripFrames(const TBitmap& strip) {
             }
         }
     }
+    return *calm_;
 }
 
 std::shared_ptr<const TStripFrames> TStripCache::Frames(const std::string& path, const std::string& name) {

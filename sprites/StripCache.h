@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -42,12 +43,15 @@ public:
     explicit TStripFrames(const TBitmap& strip);
     [[nodiscard]] const TFrameSet& In(TLook look) const { return looks_[static_cast<std::size_t>(look)]; }
     // The frames of a frozen ghost under calmer flashing: each colour but the key colour halfway
-    // to kCalmTint.
-    [[nodiscard]] const TFrameSet& Calm() const { return calm_; }
+    // to kCalmTint. Made the first time they are asked for, so a game that never wants them
+    // (nearly every one) does not pay for them at start-up.
+    [[nodiscard]] const TFrameSet& Calm() const;
 
 private:
     std::array<TFrameSet, 3> looks_;
-    TFrameSet calm_;
+    // Only a cache of what the loaded look gives; a strip's frames belong to one game, which
+    // runs on one thread.
+    mutable std::optional<TFrameSet> calm_;
 };
 
 class TStripCache {

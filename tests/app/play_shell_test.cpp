@@ -17,7 +17,8 @@ namespace {
 const char* const kLevel = "maze.bmp\nRect:0,300,640,340;\nRect:0,400,640,440;\nGhost:1.bmp,100,350;\n";
 
 struct ShellGame {
-    explicit ShellGame(const test::ScopedLevelDir& dir, TScoreStore* store = nullptr, bool pauseOnFocusLoss = true)
+    explicit ShellGame(const test::ScopedLevelDir& dir, TScoreStore* store = nullptr, bool pauseOnFocusLoss = true,
+                       std::string name = "tester")
         : shellDisplay(screen, &text) {
         game = MakeGame(TGameChoices{.DataDir = dir.Path().string(),
                                      .LevelFile = (dir.Path() / "Map.map").string(),
@@ -33,7 +34,7 @@ struct ShellGame {
         shell.emplace(*session, shellDisplay, &keeper,
                       TScoring{.Store = store,
                                .Level = [] { return TLevelId{.Name = "Shell", .Hash = "00000000000000cc"}; },
-                               .Name = "tester"},
+                               .Name = [name] { return name; }},
                       pauseOnFocusLoss, [this](const std::string& m) { reports.push_back(m); });
         pointer.pos = {600, 60};
     }
@@ -185,6 +186,16 @@ TEST_F(PlayShell, TabShowsTheTableAtAnyTimeAndAStoreThatFailsIsReportedNotFatal)
     ASSERT_EQ(h.reports.size(), 1u);
     EXPECT_NE(h.reports[0].find("cannot make the scores folder"), std::string::npos) << h.reports[0];
     h.Beats(5);
+
+    // Without a name (no --name, no valid login name) the game is played but not entered.
+    ShellGame nameless(dir, &store, true, "");
+    nameless.keyboard.held = {vk::Left};
+    for (int t = 0; t < 400 && !nameless.keeper.Result(); ++t) nameless.Beats(1);
+    ASSERT_TRUE(nameless.keeper.Result().has_value());
+    EXPECT_TRUE(nameless.OverlayHas("Not saved"));
+    ASSERT_EQ(nameless.reports.size(), 1u);
+    EXPECT_NE(nameless.reports[0].find("give --name"), std::string::npos);
+    EXPECT_EQ(store.Read(level).Table.Entries.size(), 1u);
 }
 
 } // namespace
