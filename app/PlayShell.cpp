@@ -27,6 +27,11 @@ void TPlayShell::KeyDown(std::uint16_t virtualKey, TShiftState shift) {
     if (!paused_) session_.KeyDown(virtualKey, shift);
 }
 
+void TPlayShell::KeyRepeat(std::uint16_t virtualKey, TShiftState shift) {
+    if ((virtualKey == vk::P || virtualKey == vk::Tab) && !shift.Alt) return;
+    KeyDown(virtualKey, shift);
+}
+
 void TPlayShell::Click() {
     if (!paused_) session_.Click();
 }

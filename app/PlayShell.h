@@ -37,6 +37,8 @@ public:
 
     [[nodiscard]] TTickSchedule Schedule() const override { return session_.Schedule(); }
     void KeyDown(std::uint16_t virtualKey, TShiftState shift) override;
+    // P and Tab switch once a press, however long they are held; other keys repeat as ever.
+    void KeyRepeat(std::uint16_t virtualKey, TShiftState shift) override;
     void Click() override;
     void Tick() override;
 

@@ -81,6 +81,8 @@ TEST_F(PlayShell, APauseTakesNoStepAndNoInputSoTheGameIsTheOneItWouldHaveBeen) {
         if (t == 10) {
             paused.shell->KeyDown(vk::P, {});
             ASSERT_TRUE(paused.shell->Paused());
+            paused.shell->KeyRepeat(vk::P, {});
+            EXPECT_TRUE(paused.shell->Paused()) << "holding P pauses once, it does not flicker";
             const std::string before = paused.State();
             const std::vector<std::uint16_t> surfaceBefore = paused.game->Form().DXDraw1.Surface().Pixels();
             // What the player does while paused goes nowhere.
@@ -147,8 +149,10 @@ TEST_F(PlayShell, TheFirstGameOverIsEnteredAndShownMarkedAndPlayOnAfterItIsNot) 
     g.Beats(3);
     EXPECT_EQ(g.game->Form().DXDraw1.Surface().Pixels(), gameSurface) << "and never on the game's surface";
 
-    // Tab hides it and shows it again.
+    // Tab hides it and shows it again, once a press.
     g.shell->KeyDown(vk::Tab, {});
+    EXPECT_FALSE(g.shell->TableShown());
+    g.shell->KeyRepeat(vk::Tab, {});
     EXPECT_FALSE(g.shell->TableShown());
     EXPECT_EQ(g.screen.lastPage, gameSurface);
     g.shell->KeyDown(vk::Tab, {});
