@@ -45,6 +45,15 @@ std::int32_t Percentage(std::string_view option, std::string_view text) {
     return static_cast<std::int32_t>(value);
 }
 
+std::int32_t WatchedEntry(std::string_view option, std::string_view text) {
+    std::int32_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc() || ptr != end || value < 1 || value > 10)
+        throw ECliError("option " + Quoted(option) + " needs an entry of the table, 1 to 10, found " + Quoted(text));
+    return value;
+}
+
 class TArgReader {
 public:
     explicit TArgReader(std::span<const std::string> args) : args_(args) {}
@@ -82,22 +91,27 @@ void SetLevel(TCommandLine& c, const std::string& level, bool byOption) {
     c.Level = level;
 }
 
-void Validate(const TCommandLine& c, bool headless, bool check, bool list) {
+void Validate(const TCommandLine& c, bool headless, bool check, bool list, bool scores) {
     const bool window = c.Window;
     const bool sound = c.Sound || c.Mute || c.Volume || c.Tune || c.TuneVolume;
     const bool anyOther = window || c.Scale || c.Seed || c.Record || c.Replay || c.Ticks || c.Input || c.Trace ||
                           c.Screenshot || sound;
-    if (list && (headless || check || anyOther || c.Level))
+    if (list && (headless || check || anyOther || c.Level || c.Name || c.Watch || c.Calm))
         throw ECliError("'--list-levels' takes no other options but '--data'");
-    if (check && (headless || anyOther)) throw ECliError("'--check' takes no other options but a level and '--data'");
+    if (check && (headless || anyOther || c.Name || c.Watch || c.Calm)) throw ECliError("'--check' takes no other options but a level and '--data'");
+    if (scores && (headless || check || list || anyOther || c.Name || c.Watch || c.Calm))
+        throw ECliError("'--scores' takes no other options but a level and '--data'");
     if (c.Record && c.Replay) throw ECliError("'--record' and '--replay' cannot be used together");
     if (headless) {
         if (!c.Ticks) throw ECliError("'--headless' needs '--ticks N', the number of ticks to run");
         if (window) throw ECliError("'--window' has no meaning with '--headless'");
         if (c.Scale) throw ECliError("'--scale' has no meaning with '--headless'");
         if (c.Input && c.Replay) throw ECliError("'--input' and '--replay' cannot be used together");
+        if (c.Watch && (c.Input || c.Replay || c.Record))
+            throw ECliError("'--watch' plays a kept replay; it takes no '--input', '--record' or '--replay'");
         return;
     }
+    if (c.Watch && (c.Record || c.Replay)) throw ECliError("'--watch' plays a kept replay; it takes no '--record' or '--replay'");
     const std::pair<bool, std::string_view> headlessOnly[] = {
         {c.Ticks.has_value(), "--ticks"},
         {c.Input.has_value(), "--input"},
@@ -118,6 +132,7 @@ TCommandLine ParseCommandLine(std::span<const std::string> args) {
     // --help and --version win over the options that go with them, but the command line is
     // still read whole: a misspelt option is a mistake wherever it stands.
     std::optional<TMode> asked;
+    bool scores = false;
     TArgReader reader(args);
     while (!reader.Done()) {
         const std::string& arg = reader.Take();
@@ -137,6 +152,18 @@ TCommandLine ParseCommandLine(std::span<const std::string> args) {
             if (check) throw ECliError("option '--check' is given twice");
             check = true;
             if (std::optional<std::string> file = reader.OptionalValue()) SetLevel(c, *file, false);
+        } else if (arg == "--scores") {
+            if (scores) throw ECliError("option '--scores' is given twice");
+            scores = true;
+            if (std::optional<std::string> level = reader.OptionalValue()) SetLevel(c, *level, false);
+        } else if (arg == "--watch") {
+            SetOnce(c.Watch, arg, WatchedEntry(arg, reader.Value(arg)));
+            if (std::optional<std::string> level = reader.OptionalValue()) SetLevel(c, *level, false);
+        } else if (arg == "--name") {
+            SetOnce(c.Name, arg, reader.Value(arg));
+        } else if (arg == "--calm") {
+            if (c.Calm) throw ECliError("option '--calm' is given twice");
+            c.Calm = true;
         } else if (arg == "--list-levels") {
             if (list) throw ECliError("option '--list-levels' is given twice");
             list = true;
@@ -181,8 +208,12 @@ TCommandLine ParseCommandLine(std::span<const std::string> args) {
         c.Mode = *asked;
         return c;
     }
-    Validate(c, headless, check, list);
-    c.Mode = list ? TMode::ListLevels : check ? TMode::Check : headless ? TMode::Headless : TMode::Game;
+    Validate(c, headless, check, list, scores);
+    c.Mode = scores     ? TMode::Scores
+             : list     ? TMode::ListLevels
+             : check    ? TMode::Check
+             : headless ? TMode::Headless
+                        : TMode::Game;
     return c;
 }
 
@@ -208,6 +239,20 @@ Playing:
                        input by tick; send it along with a bug report
   --replay FILE        play a replay back in the window, tick for tick; your own
                        keys and clicks are ignored, the game stops on its last frame
+  --calm               draw frozen ghosts with a steady tint instead of flashing
+                       them (also the calm_flashing setting)
+  P or a pad's Start pauses and resumes; Tab shows the level's best scores
+
+Scores:
+  --name NAME          the name your games go into the score table under (1 to 16
+                       characters; default: your login name). A game's score is
+                       the one at its first game over; a headless run is entered
+                       only when --name is given, and replays never are
+  --scores [LEVEL]     print the level's ten best scores and exit
+  --watch N [LEVEL]    play back the game behind entry N of the level's table
+                       (with --headless, run it without a window)
+  Tables are kept in $XDG_DATA_HOME/yulerunner (or ~/.local/share/yulerunner),
+  settings in $XDG_CONFIG_HOME/yulerunner/settings.ini (or ~/.config/...)
 
 Sound:
   --mute               start with the sound off; M in the window turns it on and

@@ -8,7 +8,7 @@
 
 namespace yr::app {
 
-enum class TMode { Game, Headless, Check, ListLevels, Help, Version };
+enum class TMode { Game, Headless, Check, ListLevels, Help, Version, Scores };
 
 // --scale: the window's size as a whole multiple of 640 x 480, or 'auto'.
 inline constexpr std::int32_t kMaxScale = 8;
@@ -33,6 +33,9 @@ struct TCommandLine {
     std::optional<std::int32_t> TuneVolume; // --tune-volume 0..100 (implies --tune)
     // The level to play or check: LEVEL, --level LEVEL or --check LEVEL; none: the game's own.
     std::optional<std::string> Level;
+    std::optional<std::string> Name;     // --name NAME: who the score table names
+    std::optional<std::int32_t> Watch;   // --watch N: play entry N of the level's table (1 to 10)
+    bool Calm = false;                   // --calm: frozen ghosts keep a steady tint
 };
 
 // Parses the arguments after the program name. Raises ECliError with a one-line message for an

@@ -34,7 +34,8 @@ TFormServices ServicesFor(const TGameChoices& choices, IDisplayBackend& display,
                          .LevelFile = choices.LevelFile,
                          .StartFullScreen = choices.StartFullScreen,
                          .DataDir = choices.DataDir,
-                         .StartDir = choices.StartDir};
+                         .StartDir = choices.StartDir,
+                         .CalmFlashing = choices.CalmFlashing};
 }
 
 } // namespace

@@ -35,6 +35,7 @@ struct TGameChoices {
     const IPointer* Pointer = nullptr;
     bool StartFullScreen = true;
     std::optional<std::string> ThousandsSeparator{}; // none: the user's
+    bool CalmFlashing = false; // frozen ghosts keep a steady tint instead of flashing
 };
 
 class TGame {

@@ -76,7 +76,8 @@ int RunHeadless(const THeadlessOptions& options, ITextRenderer* text) {
                                      .LevelFile = options.LevelFile,
                                      .StartDir = options.StartDir,
                                      .Seed = prepared.Seed,
-                                     .Text = text});
+                                     .Text = text,
+                                     .CalmFlashing = options.CalmFlashing});
     } catch (const std::bad_alloc&) {
         Report("not enough memory to load the level \"" + options.LevelFile + "\"");
         return 1;
@@ -85,6 +86,7 @@ int RunHeadless(const THeadlessOptions& options, ITextRenderer* text) {
         return 1;
     }
 
+    if (options.OnStart) options.OnStart(*game);
     TGameRunner& runner = game->Runner();
     std::optional<TReplayRecorder> recorder;
     if (prepared.Recorder) runner.AddSink(recorder.emplace(*prepared.Recorder));

@@ -5,6 +5,7 @@
 #include "platform/Surface.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -23,6 +24,9 @@ struct THeadlessOptions {
     std::string LevelFile = "Map.map";
     std::string DataDir;  // the game's own folder; empty: the executable's
     std::string StartDir; // where the level's pictures are looked up first; empty: the current one
+    bool CalmFlashing = false;
+    // Called once the game is made, before its first tick (to add a sink, say).
+    std::function<void(class TGame&)> OnStart;
 };
 
 // Runs the game and returns the exit status: 0 when it ran; 2 when a file the options name is

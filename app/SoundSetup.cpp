@@ -9,11 +9,11 @@
 
 namespace yr::app {
 
-TSoundSettings SoundSettingsOf(const TCommandLine& cl) {
-    TSoundSettings s;
-    s.Muted = cl.Mute;
+TSoundSettings SoundSettingsOf(const TCommandLine& cl, TSoundSettings base) {
+    TSoundSettings s = base;
+    s.Muted = cl.Mute || base.Muted;
     if (cl.Volume) s.Volume = *cl.Volume;
-    s.Tune = cl.Tune || cl.TuneVolume.has_value();
+    s.Tune = base.Tune || cl.Tune || cl.TuneVolume.has_value();
     if (cl.TuneVolume) s.TuneVolume = *cl.TuneVolume;
     return s;
 }
@@ -33,8 +33,17 @@ TSoundKeys::TSoundKeys(ITickTarget& game, ISoundOutput& output, const TSoundSett
     output_.Apply(settings_);
 }
 
+namespace {
+bool IsMuteKey(std::uint16_t virtualKey, TShiftState shift) { return virtualKey == kMuteKey && !shift.Alt && !shift.Ctrl; }
+} // namespace
+
+void TSoundKeys::KeyRepeat(std::uint16_t virtualKey, TShiftState shift) {
+    if (IsMuteKey(virtualKey, shift)) return;
+    game_.KeyRepeat(virtualKey, shift);
+}
+
 void TSoundKeys::KeyDown(std::uint16_t virtualKey, TShiftState shift) {
-    if (virtualKey == kMuteKey && !shift.Alt && !shift.Ctrl) {
+    if (IsMuteKey(virtualKey, shift)) {
         settings_.Muted = !settings_.Muted;
         output_.Apply(settings_);
         return;

@@ -9,8 +9,9 @@
 
 namespace yr::app {
 
-// What the command line chose; whatever it left out keeps the defaults of TSoundSettings.
-[[nodiscard]] TSoundSettings SoundSettingsOf(const TCommandLine& cl);
+// What the command line chose; whatever it left out keeps what `base` has (the player's
+// settings, else the defaults of TSoundSettings).
+[[nodiscard]] TSoundSettings SoundSettingsOf(const TCommandLine& cl, TSoundSettings base = {});
 
 // The folder of the sound files inside the game's data folder.
 [[nodiscard]] std::string SoundFolder(const std::string& dataDir);
@@ -34,6 +35,8 @@ public:
 
     [[nodiscard]] TTickSchedule Schedule() const override { return game_.Schedule(); }
     void KeyDown(std::uint16_t virtualKey, TShiftState shift) override;
+    // Held down, M switches once; other keys repeat as the game behind wants them to.
+    void KeyRepeat(std::uint16_t virtualKey, TShiftState shift) override;
     void Click() override { game_.Click(); }
     void Tick() override { game_.Tick(); }
 

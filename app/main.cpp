@@ -2,14 +2,19 @@
 // level checker. With no arguments it is the game exactly as it has always started.
 #include "app/CliError.h"
 #include "app/CommandLine.h"
+#include "app/ExtraKeys.h"
 #include "app/GameBuilder.h"
 #include "app/GameFiles.h"
 #include "app/Headless.h"
 #include "app/LevelCheck.h"
 #include "app/OutputPaths.h"
+#include "app/PlayShell.h"
 #include "app/Recorder.h"
 #include "app/Replay.h"
 #include "app/SoundSetup.h"
+#include "app/ScoreRun.h"
+#include "app/Settings.h"
+#include "app/ShellDisplay.h"
 #include "app/WindowSession.h"
 #include "game/SoundEvents.h"
 #include "platform/Convert.h"
@@ -52,6 +57,19 @@ int RunHeadlessMode(const TCommandLine& cl, const TGameFiles& files) {
     options.LevelFile = files.Level.File;
     options.DataDir = files.DataDir;
     options.StartDir = files.Level.StartDir;
+    options.CalmFlashing = cl.Calm;
+    // A headless run goes into the tables only when it names its player; replays never do.
+    std::optional<TScoreKeeper> keeper;
+    std::string name;
+    if (cl.Name && !cl.Replay) {
+        try {
+            name = PlayerName(cl.Name);
+        } catch (const ECliError& e) {
+            Report(e.what());
+            return 2;
+        }
+        options.OnStart = [&keeper](TGame& game) { game.Runner().AddSink(keeper.emplace(game.Seed())); };
+    }
     // Text only shows in the picture; a run without one needs no fonts.
     std::unique_ptr<sdl::TtfTextRenderer> text;
     if (cl.Screenshot) {
@@ -62,7 +80,9 @@ int RunHeadlessMode(const TCommandLine& cl, const TGameFiles& files) {
             return 1;
         }
     }
-    return RunHeadless(options, text.get());
+    int status = RunHeadless(options, text.get());
+    if (keeper && !EnterScore(files, *keeper, name, std::cerr) && status == 0) status = 1;
+    return status;
 }
 
 int RunGame(const TCommandLine& cl, const TGameFiles& files) {
@@ -79,6 +99,18 @@ int RunGame(const TCommandLine& cl, const TGameFiles& files) {
         return 2;
     }
     const std::uint64_t seed = ChooseSeed(cl.Seed, replay ? std::optional(replay->Seed) : std::nullopt);
+    // The player's settings; the command line wins where both speak.
+    const TSettingsRead settings = ReadSettings(DefaultSettingsFile());
+    for (const std::string& problem : settings.Problems) Report(problem);
+    // A name given is checked now; the login name is looked up when the game ends.
+    if (cl.Name) {
+        try {
+            (void)PlayerName(cl.Name);
+        } catch (const ECliError& e) {
+            Report(e.what());
+            return 2;
+        }
+    }
 
     std::unique_ptr<sdl::SdlPlatform> platform;
     try {
@@ -89,6 +121,9 @@ int RunGame(const TCommandLine& cl, const TGameFiles& files) {
     }
     static_assert(kScaleAuto == sdl::kAutoWindowScale && kMaxScale == sdl::kMaxWindowScale);
     if (cl.Scale) platform->SetWindowScale(*cl.Scale);
+    else if (settings.Settings.Scale) platform->SetWindowScale(*settings.Settings.Scale);
+    TShellDisplay shellDisplay(platform->Display(), &platform->Text());
+    const TExtraKeys keyboard(platform->Keyboard(), settings.Settings);
     // Only once there is a display: a game nobody can see leaves no recording behind, and an
     // earlier recording of the same name is not emptied.
     std::unique_ptr<TReplayWriter> recorder;
@@ -104,12 +139,13 @@ int RunGame(const TCommandLine& cl, const TGameFiles& files) {
                                      .LevelFile = files.Level.File,
                                      .StartDir = files.Level.StartDir,
                                      .Seed = seed,
-                                     .Display = &platform->Display(),
+                                     .Display = &shellDisplay,
                                      .Text = &platform->Text(),
                                      .Errors = &platform->Errors(),
-                                     .Keyboard = &platform->Keyboard(),
+                                     .Keyboard = &keyboard,
                                      .Pointer = &platform->Pointer(),
-                                     .StartFullScreen = !cl.Window});
+                                     .StartFullScreen = !cl.Window,
+                                     .CalmFlashing = cl.Calm || settings.Settings.CalmFlashing});
     } catch (const std::exception& e) {
         // A half-built game must never reach the frame loop.
         platform->Errors().ShowError(e.what());
@@ -117,23 +153,41 @@ int RunGame(const TCommandLine& cl, const TGameFiles& files) {
     }
 
     // Sound listens to the ticks and never answers: without a device the game plays the same,
-    // silent, and says so once.
-    const TSoundSettings soundSettings = SoundSettingsOf(cl);
+    // silent, and says so once. The settings file gives the volume and the mute; the command
+    // line wins where both speak.
+    const TSoundSettings soundSettings =
+        SoundSettingsOf(cl, TSoundSettings{.Volume = settings.Settings.Volume, .Muted = settings.Settings.Mute});
     const TSoundBank sounds = LoadGameSounds(files.DataDir, soundSettings);
     sdl::SdlAudioOutput audio(sounds);
     if (!audio.Open()) Report(audio.Problem());
     TSoundEvents hearing(game->Form(), audio);
     game->Runner().AddSink(hearing);
 
+    const auto report = [](const std::string& message) { Report(message); };
+    std::optional<TScoreStore> store;
+    try {
+        store.emplace(DefaultScoresFolder());
+    } catch (const EScoresError& e) {
+        Report(e.what());
+    }
+    // Games played in the window count; a replay watched there does not (it has no keeper).
+    TScoring scoring{.Store = store ? &*store : nullptr,
+                     .Level = [&files] { return LevelIdFor(files); },
+                     .Name = [&cl] { return PlayerName(cl.Name); }};
+    const bool pauseOnFocusLoss = settings.Settings.PauseOnFocusLoss;
     if (replay) {
         TWindowSession session(*game, *replay);
-        TSoundKeys keys(session, audio, soundSettings);
+        TPlayShell shell(session, shellDisplay, nullptr, scoring, pauseOnFocusLoss, report);
+        TSoundKeys keys(shell, audio, soundSettings);
         return platform->Run(keys);
     }
     std::optional<TReplayRecorder> recording;
     if (recorder) game->Runner().AddSink(recording.emplace(*recorder));
+    TScoreKeeper keeper(seed);
+    game->Runner().AddSink(keeper);
     TWindowSession session(*game);
-    TSoundKeys keys(session, audio, soundSettings);
+    TPlayShell shell(session, shellDisplay, &keeper, scoring, pauseOnFocusLoss, report);
+    TSoundKeys keys(shell, audio, soundSettings);
     const int status = platform->Run(keys);
     if (recording) {
         recording->Finish(session.Ticks(), session.Unapplied());
@@ -184,6 +238,15 @@ int main(int argc, char** argv) {
         Report(e.what());
         if (e.Status == 2) std::fprintf(stderr, "%s\n", std::string(kUsageHint).c_str());
         return e.Status;
+    }
+    if (cl.Mode == TMode::Scores) return PrintScores(files, std::cout, std::cerr);
+    if (cl.Watch) {
+        try {
+            cl.Replay = WatchedReplay(files, *cl.Watch);
+        } catch (const ECliError& e) {
+            Report(e.what());
+            return 2;
+        }
     }
     if (cl.Mode == TMode::Game || cl.Mode == TMode::Headless) {
         try {

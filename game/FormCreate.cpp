@@ -8,6 +8,7 @@ TForm1::TForm1(TFormServices services)
     : DXDraw1(services.Display, services.Text), Game(TFileLookup(services.StartDir, services.DataDir)),
       services_(std::move(services)) {
     // The stored settings: the first tick comes after 1 ms and starts the frame clock.
+    Game.CalmFlashing = services_.CalmFlashing;
     MainGameTimer.SetInterval(1);
     MainGameTimer.SetOnTimer([this] { StartTimerTimer(); });
     MainGameTimer.SetEnabled(true);

@@ -42,6 +42,7 @@ struct TFormServices {
     bool StartFullScreen = true;
     std::string DataDir{};  // the program's folder as the rules mean it; empty: the executable's
     std::string StartDir{}; // where the rules' current directory starts; empty: the working directory
+    bool CalmFlashing = false; // frozen ghosts keep a steady tint; drawing only
 };
 
 class TForm1 final {

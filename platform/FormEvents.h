@@ -27,6 +27,9 @@ public:
     [[nodiscard]] virtual TTickSchedule Schedule() const = 0;
     // A key press (or a key repeat) while the window has the focus.
     virtual void KeyDown(std::uint16_t virtualKey, TShiftState shift) = 0;
+    // A key held long enough to repeat. Most keys mean the same pressed again; a key that
+    // switches something on and off once a press (pause) tells the two apart here.
+    virtual void KeyRepeat(std::uint16_t virtualKey, TShiftState shift) { KeyDown(virtualKey, shift); }
     // A left-button press and release over the display.
     virtual void Click() = 0;
     // The tick that is due.

@@ -8,6 +8,7 @@
 namespace yr {
 
 namespace vk {
+inline constexpr std::uint16_t Tab = 0x09;
 inline constexpr std::uint16_t Return = 0x0D;
 inline constexpr std::uint16_t Space = 0x20;
 inline constexpr std::uint16_t Left = 0x25;
@@ -16,6 +17,7 @@ inline constexpr std::uint16_t Right = 0x27;
 inline constexpr std::uint16_t Down = 0x28;
 inline constexpr std::uint16_t A = 0x41;
 inline constexpr std::uint16_t D = 0x44;
+inline constexpr std::uint16_t P = 0x50;
 inline constexpr std::uint16_t S = 0x53;
 inline constexpr std::uint16_t W = 0x57;
 inline constexpr std::uint16_t X = 0x58;

@@ -24,6 +24,8 @@ public:
     TBlendTable BlendTable;
     TFileLookup Files;
     TStripCache Strips;
+    // Frozen ghosts are drawn under a steady tint instead of flashing (a player's setting).
+    bool CalmFlashing = false;
 
     // Random(N) of the game: 0 to N - 1 from this game's generator; 0 when N <= 0.
     [[nodiscard]] std::int32_t Random(std::int32_t n) { return Generator.Below(n); }

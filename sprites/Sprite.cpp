@@ -23,6 +23,7 @@ TSprite::TSprite(TGameContext& game, const std::string& FileName, std::int32_t x
     X = x;
     Y = y;
     Level = level;
+    CalmFlashing = game.CalmFlashing;
 }
 
 const TBitmap* TSprite::CurrentFrame() const {

@@ -24,6 +24,25 @@ TStripFrames::TStripFrames(const TBitmap& strip) {
     for (TBitmap& frame : even) KeyedInvert(frame, KeyColour);
 }
 
+const TFrameSet& TStripFrames::Calm() const {
+    if (calm_) return *calm_;
+    const TColor24 key{KeyColour.R, KeyColour.G, KeyColour.B};
+    calm_ = looks_[static_cast<std::size_t>(TLook::AsLoaded)];
+    for (TBitmap& frame : *calm_) {
+        for (std::int32_t y = 0; y < frame.Height(); ++y) {
+            for (std::int32_t x = 0; x < frame.Width(); ++x) {
+                const TColor24 c = frame.Pixel(x, y);
+                if (c == key) continue;
+                // Halfway to a tint whose red is far from the key's, so no pixel turns see-through.
+                frame.SetPixel(x, y, TColor24{static_cast<std::uint8_t>((c.R + kCalmTint.R) / 2),
+                                              static_cast<std::uint8_t>((c.G + kCalmTint.G) / 2),
+                                              static_cast<std::uint8_t>((c.B + kCalmTint.B) / 2)});
+            }
+        }
+    }
+    return *calm_;
+}
+
 std::shared_ptr<const TStripFrames> TStripCache::Frames(const std::string& path, const std::string& name) {
     const auto stamp = StampOf(path);
     if (const auto found = entries_.find(path);

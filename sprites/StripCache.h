@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -24,6 +25,11 @@ using TFrameSet = std::array<TBitmap, kFrameCount>;
 // alternate between the loaded frames (less those colours) and that inverse.
 enum class TLook : std::uint8_t { AsLoaded = 0, FlashedOdd = 1, FlashedEven = 2 };
 
+// With calmer flashing a frozen ghost is drawn in this look instead, whichever way its flashes
+// stand: the loaded frames under one steady tint, so nothing blinks at the player. The flashes
+// still count on underneath, and the ghost thaws into the look they left it in.
+inline constexpr TColor24 kCalmTint{150, 190, 255};
+
 // The look after one more flash.
 [[nodiscard]] constexpr TLook Flashed(TLook look) {
     return look == TLook::FlashedOdd ? TLook::FlashedEven : TLook::FlashedOdd;
@@ -36,9 +42,16 @@ public:
     // does not cover is the key colour.
     explicit TStripFrames(const TBitmap& strip);
     [[nodiscard]] const TFrameSet& In(TLook look) const { return looks_[static_cast<std::size_t>(look)]; }
+    // The frames of a frozen ghost under calmer flashing: each colour but the key colour halfway
+    // to kCalmTint. Made the first time they are asked for, so a game that never wants them
+    // (nearly every one) does not pay for them at start-up.
+    [[nodiscard]] const TFrameSet& Calm() const;
 
 private:
     std::array<TFrameSet, 3> looks_;
+    // Only a cache of what the loaded look gives; a strip's frames belong to one game, which
+    // runs on one thread.
+    mutable std::optional<TFrameSet> calm_;
 };
 
 class TStripCache {

@@ -46,7 +46,7 @@ public:
 
     [[nodiscard]] bool HasFrames() const { return Strip != nullptr; }
     // The eight frames as this sprite shows them now; only for a sprite that has frames.
-    [[nodiscard]] const TFrameSet& Frames() const { return Strip->In(Look); }
+    [[nodiscard]] const TFrameSet& Frames() const { return Frozen && CalmFlashing ? Strip->Calm() : Strip->In(Look); }
 
     std::shared_ptr<const TStripFrames> Strip; // null when the strip was missing
     TLook Look = TLook::AsLoaded;
@@ -62,6 +62,8 @@ public:
     std::int32_t Level = 0;
     std::int32_t FreezeTicks = 0;
     bool Frozen = false;
+    // Drawn frozen under a steady tint rather than flashing; how it looks only, never how it moves.
+    bool CalmFlashing = false;
 
     // The frame on show, or nullptr when the sprite has none at that index.
     [[nodiscard]] const TBitmap* CurrentFrame() const;

@@ -153,6 +153,7 @@ TPadAction Gamepad::HandleEvent(const SDL_Event& event, std::uint64_t nowMs) {
         // A shot answers the press, not the release: a pad has no pointer to drag off the window.
         case SDL_CONTROLLER_BUTTON_A: return down ? TPadAction::Click : TPadAction::None;
         case SDL_CONTROLLER_BUTTON_BACK: return down ? TPadAction::AltEnter : TPadAction::None;
+        case SDL_CONTROLLER_BUTTON_START: return down ? TPadAction::Pause : TPadAction::None;
         default: break;
         }
         return TPadAction::None;

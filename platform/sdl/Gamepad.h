@@ -49,7 +49,7 @@ struct TPointerMotion {
 [[nodiscard]] bool TriggerHeld(std::int32_t value, bool wasHeld);
 
 // What a pad event asks of the form, beside the state the pad keeps.
-enum class TPadAction { None, Click, AltEnter };
+enum class TPadAction { None, Click, AltEnter, Pause };
 
 class Gamepad {
 public:

@@ -96,7 +96,9 @@ bool MessageLoop::Dispatch(const SDL_Event& event, ITickTarget& game) {
         return false;
     case SDL_KEYDOWN: {
         const std::uint16_t key = VirtualKeyFor(event.key.keysym.sym, event.key.keysym.scancode);
-        if (key != 0) game.KeyDown(key, ShiftFromModifiers(event.key.keysym.mod));
+        if (key == 0) return false;
+        if (event.key.repeat != 0) game.KeyRepeat(key, ShiftFromModifiers(event.key.keysym.mod));
+        else game.KeyDown(key, ShiftFromModifiers(event.key.keysym.mod));
         return false;
     }
     case SDL_MOUSEBUTTONDOWN:
@@ -118,6 +120,8 @@ bool MessageLoop::Dispatch(const SDL_Event& event, ITickTarget& game) {
             const TPadAction action = pads_->HandleEvent(event, SDL_GetTicks64());
             if (action == TPadAction::Click) game.Click();
             if (action == TPadAction::AltEnter) game.KeyDown(vk::Return, TShiftState{.Alt = true});
+            // Start stands for the pause key, so a pad pauses wherever the keyboard does.
+            if (action == TPadAction::Pause) game.KeyDown(vk::P, TShiftState{});
         }
         return false;
     }

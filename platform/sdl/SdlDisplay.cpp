@@ -215,7 +215,9 @@ bool SdlDisplay::PresentDirect(const TSurface& surface) {
                                                      static_cast<std::ptrdiff_t>(y) * target->pitch);
         Rgb565ToXrgb8888(surface.Row(y), row, static_cast<std::size_t>(w));
     });
-    heldRects_.clear();
+    // A second picture before the held one went up (the shell drawing over a tick's frame)
+    // adds its rows to those still to show: the first one's rows are in the framebuffer too.
+    if (!(frameHeld_ && heldDirect_)) heldRects_.clear();
     for (const TRowBand& band : bands) heldRects_.push_back(SDL_Rect{0, band.Top, w, band.Height});
     frameHeld_ = true;
     heldDirect_ = true;

@@ -282,7 +282,7 @@ TEST_F(VirtualPads, TheRightStickLeadsThePointerOnFromTheMouseUntilTheMouseMoves
     EXPECT_EQ(pads.Pointer(mouse, 8100), (TPoint{284, 200}));
 }
 
-TEST_F(VirtualPads, AOrTheRightTriggerClicksAndBackIsAltEnter) {
+TEST_F(VirtualPads, AOrTheRightTriggerClicksBackIsAltEnterAndStartPauses) {
     Gamepad pads;
     VirtualPad pad;
     ASSERT_TRUE(pad.Ok());
@@ -307,10 +307,9 @@ TEST_F(VirtualPads, AOrTheRightTriggerClicksAndBackIsAltEnter) {
              }
          },
          {TPadAction::Click, TPadAction::Click}},
-        {"press B, X, Y and Start",
+        {"press B, X and Y",
          [&] {
-             for (const auto b : {SDL_CONTROLLER_BUTTON_B, SDL_CONTROLLER_BUTTON_X, SDL_CONTROLLER_BUTTON_Y,
-                                  SDL_CONTROLLER_BUTTON_START})
+             for (const auto b : {SDL_CONTROLLER_BUTTON_B, SDL_CONTROLLER_BUTTON_X, SDL_CONTROLLER_BUTTON_Y})
                  pad.Button(b, true);
          },
          {}},
@@ -322,6 +321,8 @@ TEST_F(VirtualPads, AOrTheRightTriggerClicksAndBackIsAltEnter) {
         {"pull the left trigger", [&] { pad.Trigger(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 1.0); }, {}},
         {"press Back", [&] { pad.Button(SDL_CONTROLLER_BUTTON_BACK, true); }, {TPadAction::AltEnter}},
         {"release Back", [&] { pad.Button(SDL_CONTROLLER_BUTTON_BACK, false); }, {}},
+        {"press Start", [&] { pad.Button(SDL_CONTROLLER_BUTTON_START, true); }, {TPadAction::Pause}},
+        {"release Start", [&] { pad.Button(SDL_CONTROLLER_BUTTON_START, false); }, {}},
     };
     for (const Step& step : steps) {
         step.Do();

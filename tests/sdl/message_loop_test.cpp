@@ -30,6 +30,11 @@ public:
         keys.push_back(KeyCall{key, shift.Alt, shift.Ctrl, shift.Shift});
         calls.push_back("key");
     }
+    // Counted, then taken as a press again, as a game that does not tell them apart takes it.
+    void KeyRepeat(std::uint16_t key, TShiftState shift) override {
+        ++repeats;
+        ITickTarget::KeyRepeat(key, shift);
+    }
     void Click() override {
         ++clicks;
         calls.push_back("click");
@@ -47,6 +52,7 @@ public:
     TTickSchedule schedule{.Running = false};
     std::function<void()> onTick;
     std::vector<KeyCall> keys;
+    int repeats = 0;
     std::vector<std::string> calls;
     int clicks = 0;
 };
@@ -112,6 +118,7 @@ TEST_F(LoopOnDummyVideo, KeysReachTheFormAsVirtualKeysWithTheirShiftState) {
                                         {0x68, false, false, false},
                                         {0x5A, false, true, true}};
     EXPECT_EQ(game_.keys, expected);
+    EXPECT_EQ(game_.repeats, 1) << "the auto-repeat comes as a repeat";
 }
 
 TEST_F(LoopOnDummyVideo, AClickIsALeftPressAndReleaseOverTheWindow) {

@@ -141,6 +141,43 @@ TEST_F(GhostField, AFrozenGhostStandsStillFlashesAndThawsInItsOwnColours) {
     EXPECT_EQ(frame.Pixel(130, 120), (TColor24{20, 120, 22}));
 }
 
+TEST_F(GhostField, WithCalmerFlashingAFrozenGhostKeepsOneTintAndEverythingButItsLookIsTheSame) {
+    // Two ghosts of one strip side by side, one drawn calm: they must move, count and thaw alike,
+    // and differ on screen only while frozen, where the calm one does not change from tick to tick.
+    TSprite flashing = Ghost("1.bmp", 100, 100, dirRight);
+    game.CalmFlashing = true;
+    TSprite calm = Ghost("1.bmp", 300, 100, dirRight);
+    game.CalmFlashing = false;
+    for (TSprite* g : {&flashing, &calm}) {
+        g->Frozen = true;
+        g->FreezeTicks = 5;
+    }
+    const TColor24 shown{20, 120, 22}; // frame 2 of "1.bmp"
+    const TColor24 tinted{static_cast<std::uint8_t>((shown.R + kCalmTint.R) / 2),
+                          static_cast<std::uint8_t>((shown.G + kCalmTint.G) / 2),
+                          static_cast<std::uint8_t>((shown.B + kCalmTint.B) / 2)};
+    for (int tick = 1; tick <= 7; ++tick) {
+        SCOPED_TRACE(testing::Message() << "tick " << tick);
+        flashing.MoveGhost(game, Field());
+        calm.MoveGhost(game, Field());
+        EXPECT_EQ(calm.X - 200, flashing.X);
+        EXPECT_EQ(calm.Y, flashing.Y);
+        EXPECT_EQ(calm.Frozen, flashing.Frozen);
+        EXPECT_EQ(calm.FreezeTicks, flashing.FreezeTicks);
+        EXPECT_EQ(calm.Look, flashing.Look) << "the flashes still count underneath";
+        const TColor24 flashPixel = frame.Pixel(flashing.X + 20, 120);
+        const TColor24 calmPixel = frame.Pixel(calm.X + 20, 120);
+        if (calm.Frozen) {
+            EXPECT_EQ(calmPixel, tinted);
+            EXPECT_EQ(flashPixel, tick % 2 == 1 ? Inverted(shown) : shown);
+            EXPECT_EQ(frame.Pixel(calm.X, 100), test::kGround) << "the key colour stays see-through";
+        } else {
+            EXPECT_EQ(calmPixel, flashPixel) << "thawed, both show the look the flashes left";
+        }
+    }
+    EXPECT_FALSE(calm.Frozen);
+}
+
 // Ghosts of one strip share its frames, yet one flashing must leave the others' colours alone,
 // and a flash must look exactly like inverting the frames in place, however many times it runs.
 TEST_F(GhostField, GhostsOfOneStripShareItsFramesButFlashOnTheirOwn) {
