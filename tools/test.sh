@@ -6,6 +6,11 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="$(nproc)"
 bash "$here/tools/install-deps.sh" play test web browser fuzz
 export YR_NO_MESSAGE_BOX=1
+# Tests play games to their end in the window as well; the score tables and settings they leave
+# go to a folder of the run's own, never to the user's.
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+export XDG_DATA_HOME="$scratch/data" XDG_CONFIG_HOME="$scratch/config"
 
 # Warnings are errors here: the release build is the one every change has to pass cleanly.
 echo "== Release build and tests"
