@@ -1,5 +1,6 @@
 #include "app/LevelId.h"
 
+#include "level/LevelGrammar.h"
 #include "level/TMapUnit.h"
 #include "platform/Errors.h"
 #include "platform/FileKind.h"
@@ -93,14 +94,8 @@ std::vector<TLevelPart> LevelParts(const std::string& levelFile, const std::stri
     parts.push_back({fs::path(levelFile).filename().string(), BytesOf(levelFile)});
     std::vector<std::string> pictures;
     try {
-        const std::vector<std::string> lines = ReadTextLines(levelFile);
-        if (!lines.empty()) pictures.push_back(lines[0]);
-        for (std::size_t i = 1; i < lines.size(); ++i) {
-            const TLevelKeyName* key = MatchLevelKey(lines[i]);
-            if (key == nullptr || key->Key != TLevelKey::Ghost) continue;
-            const std::vector<std::string> fields = SplitListValue(lines[i].substr(key->Name.size()));
-            if (!fields.empty()) pictures.push_back(fields[0]);
-        }
+        const std::vector<std::string> named = PicturesNamedBy(ReadTextLines(levelFile));
+        pictures.insert(pictures.end(), named.begin(), named.end());
     } catch (const EPlatformError&) {
         // A level that cannot be read is known by its (missing) file alone.
     }

@@ -1,6 +1,7 @@
 #include "app/OutputPaths.h"
 
 #include "app/CliError.h"
+#include "level/LevelGrammar.h"
 #include "level/TMapUnit.h"
 #include "platform/FileKind.h"
 #include "platform/Files.h"
@@ -109,14 +110,8 @@ std::vector<TNamedPath> LevelInputFiles(const std::string& levelFile, const std:
         pictures.push_back(std::string("items\\") + kItems[static_cast<std::size_t>(kind - 1)] + ".bmp");
     }
     try {
-        const std::vector<std::string> lines = ReadTextLines(levelFile);
-        if (!lines.empty()) pictures.push_back(lines[0]);
-        for (std::size_t i = 1; i < lines.size(); ++i) {
-            const TLevelKeyName* key = MatchLevelKey(lines[i]);
-            if (key == nullptr || key->Key != TLevelKey::Ghost) continue;
-            const std::vector<std::string> fields = SplitListValue(lines[i].substr(key->Name.size()));
-            if (!fields.empty()) pictures.push_back(fields[0]);
-        }
+        const std::vector<std::string> named = PicturesNamedBy(ReadTextLines(levelFile));
+        pictures.insert(pictures.end(), named.begin(), named.end());
     } catch (const EPlatformError&) {
         // The run itself reports a level it cannot read.
     }

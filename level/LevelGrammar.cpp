@@ -210,4 +210,17 @@ TLevelDescription ParseLevel(std::span<const std::string> lines) { return ParseL
 
 TLevelDescription ParseLevel(std::span<const std::string_view> lines) { return ParseLines(lines); }
 
+std::vector<std::string> PicturesNamedBy(std::span<const std::string> lines) {
+    std::vector<std::string> pictures;
+    if (lines.empty()) return pictures;
+    pictures.push_back(lines[0]);
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const TLevelKeyName* key = MatchLevelKey(lines[i]);
+        if (key == nullptr || key->Key != TLevelKey::Ghost) continue;
+        const std::vector<std::string> fields = SplitListValue(lines[i].substr(key->Name.size()));
+        if (!fields.empty()) pictures.push_back(fields[0]);
+    }
+    return pictures;
+}
+
 } // namespace yr

@@ -19,6 +19,11 @@ namespace yr {
 // The fields of a list value: the value without its last character, cut at every ',' and ';'.
 [[nodiscard]] std::vector<std::string> SplitListValue(const std::string& value);
 
+// The pictures a level's lines name, in file order: the maze picture (the whole first line) and
+// the first field of each ghost line, the strip the game loads for it. For whatever must know
+// a level's files without loading it.
+[[nodiscard]] std::vector<std::string> PicturesNamedBy(std::span<const std::string> lines);
+
 // The one record that carries each "Ghost:" line; a line that lacks a field keeps the
 // previous line's value for it.
 struct TGhost {

@@ -20,6 +20,18 @@ bool IsPlainAscii(unsigned char byte) { return byte >= 0x20 && byte < 0x7F; }
 std::size_t PrintableSequence(std::string_view text, std::size_t i) {
     const auto lead = static_cast<unsigned char>(text[i]);
     if (IsPlainAscii(lead)) return 1;
+    if (lead < 0x80) return 0;
+    const std::size_t length = Utf8SequenceLength(text, i);
+    // The C1 controls (U+0080 to U+009F), which some terminals obey.
+    if (length == 2 && lead == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0) return 0;
+    return length;
+}
+
+} // namespace
+
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t i) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    if (lead < 0x80) return 1;
     std::size_t length = 0;
     std::uint32_t code = 0;
     if (lead >= 0xC2 && lead <= 0xDF) {
@@ -40,14 +52,11 @@ std::size_t PrintableSequence(std::string_view text, std::size_t i) {
         if ((next & 0xC0U) != 0x80U) return 0;
         code = (code << 6U) | (next & 0x3FU);
     }
-    // Overlong forms, surrogates, values past Unicode, and the C1 controls some terminals obey.
+    // Overlong forms, surrogates and values past Unicode.
     const bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
-    if (overlong || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF || (code >= 0x80 && code < 0xA0))
-        return 0;
+    if (overlong || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) return 0;
     return length;
 }
-
-} // namespace
 
 std::string Printable(std::string&& text) {
     for (const char c : text)

@@ -9,6 +9,10 @@
 
 namespace yr {
 
+// The length of the well-formed UTF-8 sequence that starts at text[i] (shortest form, a
+// Unicode scalar value; control characters included), or 0 when none does.
+[[nodiscard]] std::size_t Utf8SequenceLength(std::string_view text, std::size_t i);
+
 [[nodiscard]] std::string Printable(std::string_view text);
 // The same for a message built for the purpose: one that is plain ASCII already, as nearly all
 // are, is handed back without a copy.
