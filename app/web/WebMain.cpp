@@ -229,7 +229,12 @@ int yr_start(const char* level, const char* seed, const char* replayName, const 
     }
     app.Relay.To = &app.Keys.emplace(*app.Game, app.Audio, app.Audio.Settings());
     app.Platform.SetTarget(&app.Relay);
-    app.Scores.GameStarts(TGameFiles{.DataDir = kDataDir, .Level = *choice});
+    try {
+        app.Scores.GameStarts(TGameFiles{.DataDir = kDataDir, .Level = *choice});
+    } catch (const std::exception& e) {
+        // The game plays on; only its table is missing.
+        app.Platform.Errors().ShowError(std::string("the level's score table cannot be found: ") + e.what());
+    }
     web::TellPageScoresChanged();
     return 0;
 }

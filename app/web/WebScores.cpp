@@ -6,7 +6,7 @@
 #include "platform/Errors.h"
 #include "platform/TextFile.h"
 
-#include <filesystem>
+#include <exception>
 
 namespace yr::app {
 
@@ -17,8 +17,10 @@ std::string TWebScores::SetName(const std::string& name) {
 }
 
 void TWebScores::GameStarts(const TGameFiles& files) {
-    level_ = LevelIdFor(files);
+    // Forgotten first, so a level whose id cannot be made never gets the last level's table.
+    level_.reset();
     entered_ = false;
+    level_ = LevelIdFor(files);
 }
 
 TWebScores::TEntered TWebScores::AfterTick(const TWebGame& game) {
@@ -38,7 +40,8 @@ TWebScores::TEntered TWebScores::AfterTick(const TWebGame& game) {
         done.Notes = std::move(added.Notes);
         marked_ = added.Place;
         markedLevel_ = level_->Hash;
-    } catch (const EScoresError& e) {
+    } catch (const std::exception& e) {
+        // Whatever goes wrong with the tables, the game in the page goes on.
         done.Notes.push_back(std::string("the score could not be entered: ") + e.what());
     }
     return done;
@@ -49,8 +52,9 @@ std::string TWebScores::TableJson(std::vector<std::string>& notes) {
     TScoreStore::TResult read;
     try {
         read = store_.Read(*level_);
-    } catch (const EScoresError& e) {
-        notes.emplace_back(e.what());
+    } catch (const std::exception& e) {
+        notes.emplace_back(std::string("the score table cannot be read: ") + e.what());
+        read = {};
         read.Table.LevelName = level_->Name;
     }
     for (std::string& note : read.Notes) notes.push_back(std::move(note));

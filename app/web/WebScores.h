@@ -27,6 +27,7 @@ public:
     [[nodiscard]] const std::string& Name() const { return name_; }
 
     // A new game of the level in `files` starts; the table shown is that level's from now on.
+    // Raises what reading the level's files raises; the game then has no table.
     void GameStarts(const TGameFiles& files);
 
     struct TEntered {
