@@ -381,7 +381,8 @@ class SoundTest(PageFixture):
         # clock runs the pickup's tick.
         self.set_hidden(True)
         before = self.browser.evaluate(
-            "(() => { yulerunner.start('Map.map', '', %s); yulerunner.runTicks(%d);"
+            "(() => { yulerunner.start('Map.map', '', {name: 'pickup.replay', bytes: new TextEncoder().encode(%s)});"
+            " yulerunner.runTicks(%d);"
             " const seen = [yulerunner.ticks(), yulerunner.state().presentsCollected, yulerunner.audio().played];"
             " yulerunner.clearPlayed(); %s; return seen; })()"
             % (json.dumps(replay), pickup - 1, self.visibility_script(False)))
@@ -443,7 +444,8 @@ class SoundTest(PageFixture):
         self.open_game("seed=3")
         self.start_audio()
         # A game that stands still at once, so nothing but the tune can sound.
-        self.browser.evaluate("yulerunner.start('Map.map', '', 'yulerunner replay 1\\nseed 1\\nend 1\\n')")
+        self.browser.evaluate("yulerunner.start('Map.map', '', {name: 'still.replay',"
+                              " bytes: new TextEncoder().encode('yulerunner replay 1\\nseed 1\\nend 1\\n')})")
         self.browser.evaluate("yulerunner.setSound({muted: true})")
         self.browser.wait_for("yulerunner.audio().peak === 0", timeout=5)
         self.browser.evaluate("yulerunner.setSound({muted: false, tune: true, tuneVolume: 100})")
