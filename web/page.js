@@ -159,7 +159,9 @@
       cell(entry.name, "name");
       cell(String(entry.score));
       cell(String(entry.presents));
-      cell(entry.date.replace("T", " ").replace("Z", " UTC"));
+      // The day fits beside the picture; the moment, in UTC as the table keeps it, on hover.
+      cell(entry.date.slice(0, 10));
+      row.lastChild.title = entry.date.replace("T", " ").replace("Z", " UTC");
       const td = document.createElement("td");
       const watch = document.createElement("button");
       watch.type = "button";
