@@ -16,7 +16,11 @@
   const status = $("status");
   const levelList = $("level");
   const sound = {mute: $("mute"), volume: $("volume"), tune: $("tune")};
-  const controls = [$("fullscreen"), levelList, $("restart"), $("replay-file"), sound.mute, sound.volume, sound.tune];
+  const names = {form: $("name-form"), field: $("name"), note: $("name-note")};
+  const controls = [$("fullscreen"), levelList, $("restart"), $("replay-file"), sound.mute, sound.volume, sound.tune,
+    names.field, $("name-save")];
+  // Where the page remembers the player's name between visits.
+  const nameKey = "yulerunner.name";
   let module = null;
   let level = params.get("level") || "Map.map";
   let playing = "";
@@ -133,6 +137,91 @@
       two(d.getMinutes()) + two(d.getSeconds()) + ".replay";
   }
 
+  // The level's table beside the picture. Everything from the table goes in as text, never as
+  // markup: a name is whatever a player typed.
+  function showScores() {
+    const table = JSON.parse(answer(module._yr_scores()));
+    const body = $("scores-body");
+    if (table === null) {
+      body.replaceChildren();
+      return;
+    }
+    $("scores-level").textContent = table.level;
+    body.replaceChildren(...table.entries.map((entry, i) => {
+      const row = document.createElement("tr");
+      const cell = (text, kind) => {
+        const td = document.createElement("td");
+        td.textContent = text;
+        if (kind) td.className = kind;
+        row.appendChild(td);
+      };
+      cell(String(i + 1));
+      cell(entry.name, "name");
+      cell(String(entry.score));
+      cell(String(entry.presents));
+      // The day fits beside the picture; the moment, in UTC as the table keeps it, on hover.
+      cell(entry.date.slice(0, 10));
+      row.lastChild.title = entry.date.replace("T", " ").replace("Z", " UTC");
+      const td = document.createElement("td");
+      const watch = document.createElement("button");
+      watch.type = "button";
+      watch.className = "watch";
+      watch.textContent = "Watch";
+      watch.addEventListener("click", () => watchEntry(i + 1));
+      td.appendChild(watch);
+      row.appendChild(td);
+      if (i === table.marked) {
+        row.className = "new";
+        row.setAttribute("aria-current", "true");
+      }
+      return row;
+    }));
+    $("scores-empty").hidden = table.entries.length > 0;
+  }
+
+  // An entry's kept game, played through the same path as a replay file.
+  function watchEntry(n) {
+    const text = answer(module._yr_score_replay(n));
+    if (text === "") {
+      status.textContent = "The game could not be played back; see the message above.";
+      return 2;
+    }
+    return start(level, "", {name: "entry " + n + ".replay", bytes: new TextEncoder().encode(text)});
+  }
+
+  // The name games are entered under, by the rule the desktop's --name follows. The page asks
+  // until it is given one; until then games go in as "Player".
+  function setName(name, remember) {
+    const why = withCString(name, (n) => answer(module._yr_set_name(n)));
+    if (why !== "") {
+      names.note.textContent = "That name cannot be used: " + why + ".";
+      return why;
+    }
+    if (remember) {
+      try {
+        localStorage.setItem(nameKey, name);
+      } catch (e) {
+        console.warn("yulerunner: the name is not remembered: " + e.message);
+      }
+    }
+    names.field.value = name;
+    names.form.classList.remove("asking");
+    names.note.textContent = "Your games go in the table as " + name + ".";
+    return "";
+  }
+
+  function restoreName() {
+    let kept = null;
+    try {
+      kept = localStorage.getItem(nameKey);
+    } catch (e) {
+      kept = null;
+    }
+    if (kept !== null && setName(kept, false) === "") return;
+    names.form.classList.add("asking");
+    names.note.textContent = "Type the name your games should go in the table under, then Keep.";
+  }
+
   // The sound controls show the game's settings, which the M key changes too.
   function soundSettings() { return JSON.parse(answer(module._yr_sound_settings())); }
 
@@ -219,6 +308,10 @@
     sound.volume.addEventListener("input", () => setSound({volume: Number(sound.volume.value)}));
     sound.tune.addEventListener("change", () => setSound({tune: sound.tune.checked}));
     document.addEventListener("keyup", showSound);
+    names.form.addEventListener("submit", (event) => {
+      event.preventDefault();
+      setName(names.field.value, true);
+    });
   }
 
   async function main() {
@@ -242,7 +335,12 @@
     });
     const levels = loadLevels();
     [module] = await Promise.all([game, font, levels]);
+    // The kept tables are read back before the first game, so its game over adds to them.
+    const storageProblem = await module.yrStorage.ready;
+    if (storageProblem) showError(storageProblem + "; the scores of this visit will not be kept");
+    module.yrOnScores = showScores;
     wire();
+    restoreName();
     const result = start(level, params.get("seed") || "", null);
     timings.started = performance.now();
     controls.forEach((c) => { c.disabled = false; });
@@ -275,6 +373,9 @@
     clearPlayed: () => { module.yrAudio.played.length = 0; },
     buffer: (slot) => module.yrAudio.buffers[slot],
     timings: timings,
+    scores: () => JSON.parse(answer(module._yr_scores())),
+    storage: () => ({saves: module.yrStorage.saves, busy: module.yrStorage.busy, error: module.yrStorage.error}),
+    watch: watchEntry,
   };
   window.yulerunner.ready.catch((e) => {
     status.textContent = "The game could not start: " + e.message;

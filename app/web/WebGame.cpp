@@ -25,10 +25,12 @@ TWebGame::TWebGame(const TWebDevices& devices, TWebGameSetup setup)
     game_->Runner().AddSink(*this);
     // Sound only listens to the ticks, so a game sounds or not without playing any differently.
     if (setup_.Sound != nullptr) game_->Runner().AddSink(hearing_.emplace(game_->Form(), *setup_.Sound));
-    if (setup_.Replay)
+    if (setup_.Replay) {
         session_.emplace(*game_, *setup_.Replay);
-    else
+    } else {
+        game_->Runner().AddSink(keeper_.emplace(setup_.Seed));
         session_.emplace(*game_);
+    }
 }
 
 void TWebGame::TickDone(std::int64_t tick, const TForm1& form) {

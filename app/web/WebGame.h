@@ -8,6 +8,7 @@
 #include "app/GameBuilder.h"
 #include "app/Recorder.h"
 #include "app/Replay.h"
+#include "app/ScoreKeeper.h"
 #include "app/WindowSession.h"
 #include "game/GameRunner.h"
 #include "game/SoundEvents.h"
@@ -68,6 +69,8 @@ public:
     [[nodiscard]] std::int64_t Ticks() const { return game_->Runner().Ticks(); }
     [[nodiscard]] const TForm1& Form() const { return game_->Form(); }
     [[nodiscard]] bool ReplayOver() const { return session_->ReplayOver(); }
+    // What the score table needs of a game played here; none for a replay, which never counts.
+    [[nodiscard]] const TScoreKeeper* Keeper() const { return keeper_ ? &*keeper_ : nullptr; }
     // The state after the last tick, as one line of the trace.
     [[nodiscard]] std::string StateLine() const;
     // The trace lines of the last kTraceTicks ticks, oldest first (empty unless kept). Each
@@ -85,6 +88,7 @@ private:
     TReplayRecorder recorder_{*writer_};
     std::optional<TWindowSession> session_;
     std::optional<TSoundEvents> hearing_;
+    std::optional<TScoreKeeper> keeper_;
     std::deque<std::string> trace_; // a line a tick, the newest last
 };
 

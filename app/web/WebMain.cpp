@@ -8,6 +8,7 @@
 #include "app/Replay.h"
 #include "app/SoundSetup.h"
 #include "app/web/WebGame.h"
+#include "app/web/WebScores.h"
 #include "fx/SoundEffects.h"
 #include "fx/WinterTune.h"
 #include "platform/Errors.h"
@@ -15,9 +16,11 @@
 #include "platform/Sound.h"
 #include "platform/web/WebAudio.h"
 #include "platform/web/WebPlatform.h"
+#include "platform/web/WebStorage.h"
 
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <memory>
@@ -26,6 +29,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -36,6 +40,11 @@ using namespace yr::app;
 // running game is written.
 constexpr const char* kDataDir = "/game";
 constexpr const char* kRecordFile = "/tmp/yulerunner.replay";
+// The data home of the page's file system, kept in the browser's storage: the score tables go
+// where the desktop puts them under it.
+constexpr const char* kDataHome = "/home/web_user/.local/share";
+
+void AfterTick();
 
 // What the page's loop drives: it passes everything on to the game through the M-key filter of
 // the moment, so that filter can be replaced (the page's sound controls start it afresh) without
@@ -47,7 +56,10 @@ public:
     [[nodiscard]] TTickSchedule Schedule() const override { return To->Schedule(); }
     void KeyDown(std::uint16_t virtualKey, TShiftState shift) override { To->KeyDown(virtualKey, shift); }
     void Click() override { To->Click(); }
-    void Tick() override { To->Tick(); }
+    void Tick() override {
+        To->Tick();
+        AfterTick();
+    }
 };
 
 struct TApp {
@@ -62,6 +74,7 @@ struct TApp {
     // Between the page and the game: M mutes and unmutes, the game never sees it.
     std::optional<TSoundKeys> Keys;
     TRelay Relay;
+    TWebScores Scores{std::string(kDataHome) + "/yulerunner"};
     std::string Answer; // the last text handed to the page, alive until the next call
 };
 
@@ -118,6 +131,23 @@ void ApplySound(const TSoundSettings& settings) {
         app.Relay.To = &app.Keys.emplace(*app.Game, app.Audio, settings);
     }
     RenderTuneIfWanted();
+}
+
+void ShowNotes(const std::vector<std::string>& notes) {
+    for (const std::string& note : notes) App()->Platform.Errors().ShowError(note);
+}
+
+// A played game's result goes into its table at its first game over, and the table is written
+// out to the browser's storage at once, so a tab closed right after still has it.
+void AfterTick() {
+    TApp& app = *App();
+    if (!app.Game) return;
+    const TWebScores::TEntered entered = app.Scores.AfterTick(*app.Game);
+    ShowNotes(entered.Notes);
+    if (entered.Written) {
+        web::SaveKeptFolder();
+        web::TellPageScoresChanged();
+    }
 }
 
 const char* Answer(std::string text) {
@@ -199,6 +229,13 @@ int yr_start(const char* level, const char* seed, const char* replayName, const 
     }
     app.Relay.To = &app.Keys.emplace(*app.Game, app.Audio, app.Audio.Settings());
     app.Platform.SetTarget(&app.Relay);
+    try {
+        app.Scores.GameStarts(TGameFiles{.DataDir = kDataDir, .Level = *choice});
+    } catch (const std::exception& e) {
+        // The game plays on; only its table is missing.
+        app.Platform.Errors().ShowError(std::string("the level's score table cannot be found: ") + e.what());
+    }
+    web::TellPageScoresChanged();
     return 0;
 }
 
@@ -236,7 +273,11 @@ double yr_run_ticks(int count) {
     TWebGame* game = Running();
     if (game == nullptr) return 0.0;
     // The game's runner shows whatever a tick raises, as it does on the page's own clock.
-    for (int i = 0; i < count; ++i) game->Tick();
+    // A game over reached here goes in its table as on the page's own clock.
+    for (int i = 0; i < count; ++i) {
+        game->Tick();
+        AfterTick();
+    }
     return static_cast<double>(game->Ticks());
 }
 
@@ -254,6 +295,35 @@ const char* yr_sound_settings() {
     return Answer("{\"volume\":" + std::to_string(s.Volume) + ",\"muted\":" + (s.Muted ? "true" : "false") +
                   ",\"tune\":" + (s.Tune ? "true" : "false") + ",\"tuneVolume\":" + std::to_string(s.TuneVolume) +
                   "}");
+}
+
+// The name the page's games are entered under from now on; returns why it is refused ("" when
+// taken), by the rule --name follows on the desktop.
+const char* yr_set_name(const char* name) {
+    if (!App()) return "";
+    return Answer(App()->Scores.SetName(name));
+}
+
+// The table of the level being played, as JSON (see TWebScores::TableJson); "null" before any
+// game.
+const char* yr_scores() {
+    if (!App()) return "null";
+    std::vector<std::string> notes;
+    std::string json = App()->Scores.TableJson(notes);
+    ShowNotes(notes);
+    return Answer(std::move(json));
+}
+
+// The kept replay of entry `n` (from 1) of that table, as its file holds it; "" when there is
+// none, and the page shows why.
+const char* yr_score_replay(int n) {
+    if (!App()) return "";
+    try {
+        return Answer(App()->Scores.ReplayOf(n));
+    } catch (const std::exception& e) {
+        App()->Platform.Errors().ShowError(e.what());
+        return Answer("");
+    }
 }
 
 // The page's full-screen button: Alt+Enter, as the game knows it.
@@ -279,6 +349,9 @@ int main() {
         std::fprintf(stderr, "yulerunner: %s\n", e.what());
         return 1;
     }
+    // The tables are written where the desktop writes them, under a data home the browser keeps.
+    setenv("XDG_DATA_HOME", kDataHome, 1);
+    web::KeepFolder(kDataHome);
     MakeSoundsBetweenFrames();
     App()->Platform.StartLoop();
     return 0;

@@ -381,7 +381,8 @@ class SoundTest(PageFixture):
         # clock runs the pickup's tick.
         self.set_hidden(True)
         before = self.browser.evaluate(
-            "(() => { yulerunner.start('Map.map', '', %s); yulerunner.runTicks(%d);"
+            "(() => { yulerunner.start('Map.map', '', {name: 'pickup.replay', bytes: new TextEncoder().encode(%s)});"
+            " yulerunner.runTicks(%d);"
             " const seen = [yulerunner.ticks(), yulerunner.state().presentsCollected, yulerunner.audio().played];"
             " yulerunner.clearPlayed(); %s; return seen; })()"
             % (json.dumps(replay), pickup - 1, self.visibility_script(False)))
@@ -443,7 +444,8 @@ class SoundTest(PageFixture):
         self.open_game("seed=3")
         self.start_audio()
         # A game that stands still at once, so nothing but the tune can sound.
-        self.browser.evaluate("yulerunner.start('Map.map', '', 'yulerunner replay 1\\nseed 1\\nend 1\\n')")
+        self.browser.evaluate("yulerunner.start('Map.map', '', {name: 'still.replay',"
+                              " bytes: new TextEncoder().encode('yulerunner replay 1\\nseed 1\\nend 1\\n')})")
         self.browser.evaluate("yulerunner.setSound({muted: true})")
         self.browser.wait_for("yulerunner.audio().peak === 0", timeout=5)
         self.browser.evaluate("yulerunner.setSound({muted: false, tune: true, tuneVolume: 100})")
@@ -653,3 +655,103 @@ class FullScreenTest(PageFixture):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+class ScoresTest(PageFixture):
+    """The level's table beside the picture, kept in the browser's storage across visits."""
+
+    # Markup that would make an element (and an <img> a request) if the page took names as HTML.
+    MARKUP_NAME = "<img src=x>&amp;"
+
+    def set_name(self, name):
+        """Types a name in the page's field and keeps it; returns the note the page shows."""
+        self.browser.evaluate("(() => { document.getElementById('name').value = " + json.dumps(name) + ";"
+                              " document.getElementById('name-save').click(); })()")
+        return self.browser.evaluate("document.getElementById('name-note').textContent")
+
+    def rows(self):
+        return self.browser.evaluate(
+            "Array.from(document.querySelectorAll('#scores-body tr'),"
+            " r => ({cells: Array.from(r.cells, c => c.textContent), marked: r.classList.contains('new')}))")
+
+    def run_until(self, condition, most=40):
+        """Runs the game a hundred ticks at a time, without waiting for its clock, until
+        `condition(state)` holds."""
+        for _ in range(most):
+            state = self.state()
+            if condition(state):
+                return state
+            self.browser.evaluate("yulerunner.runTicks(100)")
+        self.fail("the game did not get there")
+
+    def saved(self):
+        return self.browser.evaluate("yulerunner.storage()")
+
+    def test_a_game_over_enters_the_table_which_survives_a_reload_and_plays_back(self):
+        self.open_game("seed=5&trace=1")
+        self.assertEqual(self.rows(), [])
+        self.assertFalse(self.browser.evaluate("document.getElementById('scores-empty').hidden"))
+        # Until it has a name the page asks for one.
+        self.assertTrue(self.browser.evaluate("document.getElementById('name-form').classList.contains('asking')"))
+        self.assertIn(self.MARKUP_NAME, self.set_name(self.MARKUP_NAME))
+
+        # Standing still on this seed, a ghost comes within a thousand ticks.
+        self.run_until(lambda s: not s["timer"])
+        trace = [json.loads(line) for line in self.browser.evaluate("yulerunner.trace()").splitlines()]
+        over = next(s for s in trace if not s["timer"])
+        self.browser.wait_for("document.querySelectorAll('#scores-body tr').length === 1")
+        row = self.rows()[0]
+        self.assertEqual(row["cells"][:4], ["1", self.MARKUP_NAME, str(over["score"]), str(over["presentsCollected"])])
+        self.assertTrue(row["marked"], "the new entry is marked")
+        self.assertIsNone(self.browser.evaluate("document.querySelector('#scores img')"), "a name became markup")
+        self.assertTrue(self.browser.evaluate("document.getElementById('scores-empty').hidden"))
+        # Playing on after the game over changes nothing.
+        self.browser.evaluate("yulerunner.runTicks(300)")
+        self.assertEqual(len(self.rows()), 1)
+        self.browser.wait_for("(s => s.saves >= 1 && !s.busy)(yulerunner.storage())")
+        self.assertEqual(self.saved()["error"], "")
+
+        # A new visit reads the table back before its first game, and remembers the name.
+        self.open_game("seed=9")
+        self.browser.wait_for("document.querySelectorAll('#scores-body tr').length === 1")
+        row = self.rows()[0]
+        self.assertEqual(row["cells"][:4], ["1", self.MARKUP_NAME, str(over["score"]), str(over["presentsCollected"])])
+        self.assertEqual(self.browser.evaluate("document.getElementById('name').value"), self.MARKUP_NAME)
+        self.assertFalse(self.browser.evaluate("document.getElementById('name-form').classList.contains('asking')"))
+
+        # The entry's game plays back through the page's replay path to the same end, and
+        # watching it enters nothing.
+        saves = self.saved()["saves"]
+        self.browser.evaluate("document.querySelector('#scores-body tr .watch').click()")
+        self.assertTrue(self.status().startswith("Playing a replay"), self.status())
+        self.browser.evaluate("yulerunner.runTicks(2000)")
+        end = self.state()
+        self.assertEqual((end["tick"], end["timer"], end["score"], end["presentsCollected"]),
+                         (over["tick"], False, over["score"], over["presentsCollected"]))
+        self.assertEqual(len(self.rows()), 1)
+        self.assertEqual(self.saved()["saves"], saves)
+
+    def test_names_follow_the_desktops_rule_and_only_a_good_one_is_remembered(self):
+        self.open_game()
+        cases = [
+            ("Zoë", True),
+            ("", False),
+            ("seventeen chars!!", False),
+            (" lead", False),
+            ("trail ", False),
+            ("tab\there", False),
+            ("<b>x</b> & y", True),
+        ]
+        kept = None
+        for name, taken in cases:
+            with self.subTest(name=name):
+                note = self.set_name(name)
+                self.assertEqual(note.startswith("That name cannot be used"), not taken, note)
+                if taken:
+                    kept = name
+        self.open_game("seed=5")
+        self.assertEqual(self.browser.evaluate("document.getElementById('name').value"), kept)
+        # A game over in the new visit goes in under the kept name.
+        self.run_until(lambda s: not s["timer"])
+        self.browser.wait_for("document.querySelectorAll('#scores-body tr').length >= 1")
+        self.assertEqual([r["cells"][1] for r in self.rows() if r["marked"]], [kept])
