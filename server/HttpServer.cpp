@@ -6,6 +6,7 @@
 #include <httplib.h>
 
 #include <stdexcept>
+#include <sys/socket.h>
 
 namespace yr::server {
 
@@ -54,6 +55,13 @@ THttpServer::THttpServer(TApi& api, const THttpSettings& settings) : http_(std::
     // Checked against Content-Length before a byte of the body is read.
     http.set_payload_max_length(kMaxBodyBytes);
     http.set_default_headers({{"X-Content-Type-Options", "nosniff"}});
+    // httplib's own options add SO_REUSEPORT, with which a second server on a port already taken
+    // starts as if all were well and gets half the requests. Only SO_REUSEADDR, so a restarted
+    // server gets its port back at once and a second one is told the port is taken.
+    http.set_socket_options([](int sock) {
+        const int yes = 1;
+        (void)::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
 
     if (!settings.SiteDir.empty()) {
         if (!http.set_mount_point("/", settings.SiteDir))

@@ -8,9 +8,11 @@
 #include "server/ReplayCheck.h"
 #include "server/Validation.h"
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <linux/close_range.h>
@@ -52,6 +54,23 @@ void CapSelf(int cpuSeconds) {
     if constexpr (!kAddressSanitizer) {
         const rlimit memory{.rlim_cur = kMemoryCap, .rlim_max = kMemoryCap};
         (void)::setrlimit(RLIMIT_AS, &memory);
+    }
+}
+
+// The tests' way to make a verifier break down as a hostile replay might: YR_VERIFY_FAULT=SEED:crash
+// or SEED:spin makes the child, given a replay with that seed, crash or loop until its CPU cap
+// stops it. Nothing a client sends can set it; the server's own environment does.
+void FaultForTests(const app::TReplay& replay) {
+    const char* fault = std::getenv("YR_VERIFY_FAULT");
+    if (fault == nullptr) return;
+    const std::string_view text(fault);
+    const std::size_t colon = text.find(':');
+    if (colon == std::string_view::npos || text.substr(0, colon) != std::to_string(replay.Seed)) return;
+    const std::string_view kind = text.substr(colon + 1);
+    if (kind == "crash") std::abort();
+    if (kind == "spin") {
+        std::atomic<std::uint64_t> turns = 0;
+        for (;;) turns.fetch_add(1, std::memory_order_relaxed);
     }
 }
 
@@ -127,6 +146,8 @@ int RunVerifyOne(const TVerifyOneOptions& options) {
             return 0;
         }
     }
+    if (std::getenv("YR_VERIFY_FAULT") != nullptr)
+        if (const TReplayCheck check = CheckReplay(replay); check.Replay) FaultForTests(*check.Replay);
     try {
         const TVerdict verdict = Judge(options.LevelFile, options.LevelHash, options.DataDir, replay);
         std::cout << VerdictLine(verdict) << std::endl;
