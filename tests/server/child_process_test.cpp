@@ -12,7 +12,8 @@ namespace {
 using namespace std::chrono_literals;
 
 TChildRun Shell(const std::string& script, std::string input = {}, std::chrono::milliseconds deadline = 20'000ms) {
-    return TChildRun{.Argv = {"/bin/sh", "-c", script}, .Input = std::move(input), .Deadline = deadline, .MaxOutput = 1000};
+    return TChildRun{
+        .Argv = {"/bin/sh", "-c", script}, .Input = std::move(input), .Deadline = deadline, .MaxOutput = 1000};
 }
 
 TEST(ServerChildProcess, InputGoesInAndOutputComesBack) {
