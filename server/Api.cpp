@@ -99,6 +99,7 @@ TApiResponse TApi::Route(const TApiRequest& request) {
     const bool get = request.Method == "GET" || request.Method == "HEAD";
     if (post ? request.Method != "POST" : !get) {
         TApiResponse wrong = Error(405, std::string("this path takes ") + (post ? "POST" : "GET") + " only");
+        wrong.Allow = post ? "POST" : "GET, HEAD";
         return wrong;
     }
     std::optional<std::int64_t> wait = (post ? submits_ : reads_).Take(request.Address, TRateLimiter::TClock::now());

@@ -21,6 +21,7 @@ void Answer(const TApiResponse& answer, httplib::Response& res) {
     res.set_content(answer.Body, answer.ContentType.c_str());
     res.set_header("Cache-Control", "no-store");
     if (answer.RetryAfter) res.set_header("Retry-After", std::to_string(*answer.RetryAfter));
+    if (!answer.Allow.empty()) res.set_header("Allow", answer.Allow);
 }
 
 TApiRequest RequestOf(const httplib::Request& req) {

@@ -182,6 +182,7 @@ TEST_F(ServerApi, PathsAndMethods) {
         if (c.status != 200) {
             EXPECT_TRUE(body.at("error").is_string());
         }
+        EXPECT_EQ(r.Allow.empty(), c.status != 405) << "a 405, and only a 405, says what the path takes";
     }
 }
 
