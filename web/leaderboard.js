@@ -32,7 +32,6 @@
   let panel = null;
   let shownHash = null;
   let boardAsked = 0; // the latest board request; an older answer that comes late is dropped
-  let shownGame = -1;
   let submittedGame = -1; // the game whose run the server took
   let busy = false;
 
@@ -308,6 +307,8 @@
     }
   }
 
+  // Offered for a game that went into the local table, on a level the server keeps, until the
+  // server has taken it.
   function showSubmit() {
     const now = hooks.now();
     const button = $("leaderboard-submit");
@@ -328,7 +329,6 @@
       shownHash = hash;
       refreshBoard().catch(() => {});
     }
-    if (now.game !== shownGame) shownGame = now.game;
     showSubmit();
   }
 
