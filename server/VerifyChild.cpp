@@ -8,6 +8,7 @@
 #include "server/ReplayCheck.h"
 #include "server/Validation.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -57,20 +58,25 @@ void CapSelf(int cpuSeconds) {
     }
 }
 
-// The tests' way to make a verifier break down as a hostile replay might: YR_VERIFY_FAULT=SEED:crash
-// or SEED:spin makes the child, given a replay with that seed, crash or loop until its CPU cap
-// stops it. Nothing a client sends can set it; the server's own environment does.
+// The tests' way to make a verifier break down as a hostile replay might: YR_VERIFY_FAULT holds
+// SEED:crash or SEED:spin, several apart by commas, and makes the child, given a replay with that
+// seed, crash or loop until its CPU cap stops it. Nothing a client sends can set it; only the
+// server's own environment does.
 void FaultForTests(const app::TReplay& replay) {
     const char* fault = std::getenv("YR_VERIFY_FAULT");
     if (fault == nullptr) return;
-    const std::string_view text(fault);
-    const std::size_t colon = text.find(':');
-    if (colon == std::string_view::npos || text.substr(0, colon) != std::to_string(replay.Seed)) return;
-    const std::string_view kind = text.substr(colon + 1);
-    if (kind == "crash") std::abort();
-    if (kind == "spin") {
-        std::atomic<std::uint64_t> turns = 0;
-        for (;;) turns.fetch_add(1, std::memory_order_relaxed);
+    const std::string seed = std::to_string(replay.Seed) + ":";
+    std::string_view text(fault);
+    while (!text.empty()) {
+        const std::string_view item = text.substr(0, text.find(','));
+        text.remove_prefix(std::min(text.size(), item.size() + 1));
+        if (item.substr(0, seed.size()) != seed) continue;
+        const std::string_view kind = item.substr(seed.size());
+        if (kind == "crash") std::abort();
+        if (kind == "spin") {
+            std::atomic<std::uint64_t> turns = 0;
+            for (;;) turns.fetch_add(1, std::memory_order_relaxed);
+        }
     }
 }
 
