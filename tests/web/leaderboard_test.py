@@ -224,6 +224,19 @@ class StandInTest(LeaderboardFixture):
         self.assertEqual(self.board(), [])
         self.assertGreater(over["tick"], 0)
 
+    def test_the_board_follows_the_level_played(self):
+        self.open_game("seed=5")
+        self.browser.wait_for("yrLeaderboard.found()")
+        nest = next(h for h, l in self.site.levels.items() if l["name"] == "Nest")
+        self.browser.evaluate("(s => { s.value = 'levels/Nest.map'; s.dispatchEvent(new Event('change')); })"
+                              "(document.getElementById('level'))")
+        self.browser.wait_for("document.getElementById('leaderboard-level').textContent === 'Nest'")
+        deadline = time.monotonic() + 10
+        while f"GET /api/v1/levels/{nest}/scores?limit=10" not in self.site.requests and time.monotonic() < deadline:
+            time.sleep(0.05)
+        self.assertIn(f"GET /api/v1/levels/{nest}/scores?limit=10", self.site.requests)
+        self.assertEqual(self.site.requests.count("GET /api/v1/levels"), 1, "the levels are asked once")
+
     def test_a_plain_web_server_gets_one_question_and_the_panel_stays_hidden(self):
         self.site.mode = "static"
         self.open_game("seed=5")
