@@ -45,6 +45,10 @@ std::int32_t Percentage(std::string_view option, std::string_view text) {
     return static_cast<std::int32_t>(value);
 }
 
+bool AllDigits(std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
 std::int32_t WatchedEntry(std::string_view option, std::string_view text) {
     std::int32_t value = 0;
     const char* end = text.data() + text.size();
@@ -92,6 +96,10 @@ void SetLevel(TCommandLine& c, const std::string& level, bool byOption) {
 }
 
 void Validate(const TCommandLine& c, bool headless, bool check, bool list, bool scores) {
+    if (c.Submit && (headless || check || list || scores || c.Window || c.Scale || c.Seed || c.Record || c.Replay ||
+                     c.Ticks || c.Input || c.Trace || c.Screenshot || c.Sound || c.Mute || c.Volume || c.Tune ||
+                     c.TuneVolume || c.Name || c.Watch || c.Calm))
+        throw ECliError("'--submit' takes no other options but an entry, a level and '--data'");
     const bool window = c.Window;
     const bool sound = c.Sound || c.Mute || c.Volume || c.Tune || c.TuneVolume;
     const bool anyOther = window || c.Scale || c.Seed || c.Record || c.Replay || c.Ticks || c.Input || c.Trace ||
@@ -159,6 +167,15 @@ TCommandLine ParseCommandLine(std::span<const std::string> args) {
         } else if (arg == "--watch") {
             SetOnce(c.Watch, arg, WatchedEntry(arg, reader.Value(arg)));
             if (std::optional<std::string> level = reader.OptionalValue()) SetLevel(c, *level, false);
+        } else if (arg == "--submit") {
+            SetOnce(c.Submit, arg, reader.Value(arg));
+            // An entry is a number; a level named by digits alone goes after --level.
+            std::optional<std::string> next = reader.OptionalValue();
+            if (next && AllDigits(*next)) {
+                c.SubmitEntry = WatchedEntry(arg, *next);
+                next = reader.OptionalValue();
+            }
+            if (next) SetLevel(c, *next, false);
         } else if (arg == "--name") {
             SetOnce(c.Name, arg, reader.Value(arg));
         } else if (arg == "--calm") {
@@ -209,7 +226,8 @@ TCommandLine ParseCommandLine(std::span<const std::string> args) {
         return c;
     }
     Validate(c, headless, check, list, scores);
-    c.Mode = scores     ? TMode::Scores
+    c.Mode = c.Submit   ? TMode::Submit
+             : scores   ? TMode::Scores
              : list     ? TMode::ListLevels
              : check    ? TMode::Check
              : headless ? TMode::Headless
@@ -251,6 +269,12 @@ Scores:
   --scores [LEVEL]     print the level's ten best scores and exit
   --watch N [LEVEL]    play back the game behind entry N of the level's table
                        (with --headless, run it without a window)
+  --submit URL [N] [LEVEL]
+                       send entry N (default 1) of the level's table to the
+                       leaderboard server at URL (http://HOST:PORT, or with a
+                       path after it), then wait up to 30 s for the server to
+                       play it again; exit status 0 when it is verified or
+                       still pending, 1 when it is rejected or cannot be sent
   Tables are kept in $XDG_DATA_HOME/yulerunner (or ~/.local/share/yulerunner),
   settings in $XDG_CONFIG_HOME/yulerunner/settings.ini (or ~/.config/...)
 

@@ -8,7 +8,7 @@
 
 namespace yr::app {
 
-enum class TMode { Game, Headless, Check, ListLevels, Help, Version, Scores };
+enum class TMode { Game, Headless, Check, ListLevels, Help, Version, Scores, Submit };
 
 // --scale: the window's size as a whole multiple of 640 x 480, or 'auto'.
 inline constexpr std::int32_t kMaxScale = 8;
@@ -36,6 +36,8 @@ struct TCommandLine {
     std::optional<std::string> Name;     // --name NAME: who the score table names
     std::optional<std::int32_t> Watch;   // --watch N: play entry N of the level's table (1 to 10)
     bool Calm = false;                   // --calm: frozen ghosts keep a steady tint
+    std::optional<std::string> Submit;   // --submit URL [N] [LEVEL]: the leaderboard server's base URL
+    std::int32_t SubmitEntry = 1;        // N: the entry of the level's table it sends (1 to 10)
 };
 
 // Parses the arguments after the program name. Raises ECliError with a one-line message for an

@@ -14,6 +14,7 @@
 #include "app/SoundSetup.h"
 #include "app/ScoreRun.h"
 #include "app/Settings.h"
+#include "app/Submit.h"
 #include "app/ShellDisplay.h"
 #include "app/WindowSession.h"
 #include "game/SoundEvents.h"
@@ -240,6 +241,7 @@ int main(int argc, char** argv) {
         return e.Status;
     }
     if (cl.Mode == TMode::Scores) return PrintScores(files, std::cout, std::cerr);
+    if (cl.Mode == TMode::Submit) return RunSubmit(*cl.Submit, cl.SubmitEntry, files, std::cout, std::cerr);
     if (cl.Watch) {
         try {
             cl.Replay = WatchedReplay(files, *cl.Watch);

@@ -23,10 +23,12 @@ set -euo pipefail
 # The game's configure and build: the compiler, CMake (whose fontconfig search asks pkg-config),
 # and the libraries the desktop build links (SDL2 and SDL2_ttf, fontconfig, X11 for the SDL
 # layer; libpng for artgen, which draws the icons). The game draws its text in Liberation Sans.
-# With the tests off, configuring needs no Python.
+# --submit talks to a leaderboard server with cpp-httplib and writes its JSON with nlohmann's
+# library. With the tests off, configuring needs no Python.
 group_play=(
   build-essential cmake pkg-config
   libsdl2-dev libsdl2-ttf-dev libfontconfig-dev libx11-dev libpng-dev
+  libcpp-httplib-dev nlohmann-json3-dev
   fonts-liberation
 )
 # GoogleTest; nlohmann's JSON library, the strict parser the tests read the page's level list

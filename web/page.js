@@ -338,7 +338,17 @@
     // The kept tables are read back before the first game, so its game over adds to them.
     const storageProblem = await module.yrStorage.ready;
     if (storageProblem) showError(storageProblem + "; the scores of this visit will not be kept");
-    module.yrOnScores = showScores;
+    module.yrOnScores = () => {
+      showScores();
+      if (window.yrLeaderboard) window.yrLeaderboard.changed();
+    };
+    // The shared leaderboard (leaderboard.js): what it may know of the game, and the replay path.
+    if (window.yrLeaderboard) {
+      window.yrLeaderboard.attach({
+        now: () => JSON.parse(answer(module._yr_leaderboard())),
+        watch: (name, text) => start(level, "", {name: name, bytes: new TextEncoder().encode(text)}),
+      });
+    }
     wire();
     restoreName();
     const result = start(level, params.get("seed") || "", null);

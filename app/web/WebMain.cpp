@@ -326,6 +326,13 @@ const char* yr_score_replay(int n) {
     }
 }
 
+// The level played and, once the running game is in its table, its entry with the replay: what
+// the page's leaderboard panel shows and sends (TWebScores::LeaderboardJson).
+const char* yr_leaderboard() {
+    if (!App()) return "null";
+    return Answer(App()->Scores.LeaderboardJson(Running()));
+}
+
 // The page's full-screen button: Alt+Enter, as the game knows it.
 void yr_switch_full_screen() {
     if (App()) App()->Platform.SwitchFullScreen();

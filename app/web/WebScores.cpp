@@ -20,6 +20,7 @@ void TWebScores::GameStarts(const TGameFiles& files) {
     // Forgotten first, so a level whose id cannot be made never gets the last level's table.
     level_.reset();
     entered_ = false;
+    ++games_;
     level_ = LevelIdFor(files);
 }
 
@@ -29,6 +30,7 @@ TWebScores::TEntered TWebScores::AfterTick(const TWebGame& game) {
     if (entered_ || !level_ || keeper == nullptr || !keeper->Result()) return done;
     // Once per game, whatever happens below: a write that failed is not tried again every tick.
     entered_ = true;
+    enteredName_ = name_;
     const TGameResult& result = *keeper->Result();
     try {
         TScoreStore::TResult added = store_.Add(
@@ -69,6 +71,21 @@ std::string TWebScores::TableJson(std::vector<std::string>& notes) {
                 ",\"seed\":" + JsonString(std::to_string(e.Seed)) + "}";
     }
     json += "],\"marked\":" + (mark ? std::to_string(*marked_) : std::string("-1")) + "}";
+    return json;
+}
+
+std::string TWebScores::LeaderboardJson(const TWebGame* game) const {
+    std::string json = "{\"game\":" + std::to_string(games_) + ",\"level\":";
+    json += level_ ? "{\"name\":" + JsonString(level_->Name) + ",\"hash\":" + JsonString(level_->Hash) + "}" : "null";
+    const TScoreKeeper* keeper = game ? game->Keeper() : nullptr;
+    if (level_ && entered_ && keeper && keeper->Result()) {
+        const TGameResult& result = *keeper->Result();
+        json += ",\"run\":{\"player\":" + JsonString(enteredName_) + ",\"score\":" + std::to_string(result.Score) +
+                ",\"presents\":" + std::to_string(result.Presents) + ",\"replay\":" + JsonString(keeper->ReplayText()) +
+                "}}";
+    } else {
+        json += ",\"run\":null}";
+    }
     return json;
 }
 

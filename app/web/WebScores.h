@@ -43,6 +43,12 @@ public:
     // Notes from reading it (a damaged file set aside) go to `notes`.
     [[nodiscard]] std::string TableJson(std::vector<std::string>& notes);
 
+    // What the page's leaderboard panel needs, as JSON: {"game": a number that changes with every
+    // game started, "level": {"name", "hash"} of the level played or null, "run": null until the
+    // running game has been entered at its first game over, then {"player", "score", "presents",
+    // "replay"}: the entry as the table took it, replay text included}.
+    [[nodiscard]] std::string LeaderboardJson(const TWebGame* game) const;
+
     // The kept replay of entry `n` (from 1) of the level now shown. Raises ECliError when there
     // is no such entry or its replay is gone.
     [[nodiscard]] std::string ReplayOf(std::int32_t n);
@@ -52,6 +58,8 @@ private:
     std::string name_ = kPageDefaultName;
     std::optional<TLevelId> level_;
     bool entered_ = false; // the running game's result is in (or could not go in) its table
+    std::string enteredName_; // the name the running game went in under
+    std::int64_t games_ = 0;  // games started, so the page tells one from the next
     std::optional<std::size_t> marked_;
     std::string markedLevel_; // the hash of the level `marked_` belongs to
 };

@@ -19,7 +19,7 @@ deb="$work/pkg/yulerunner_${version}_amd64.deb"
 
 depends="$(dpkg-deb -f "$deb" Depends)"
 echo "Depends: $depends"
-for needed in libc6 libsdl2-2.0-0 libsdl2-ttf-2.0-0 libfontconfig1 fonts-liberation; do
+for needed in libc6 libsdl2-2.0-0 libsdl2-ttf-2.0-0 libfontconfig1 libcpp-httplib0.11 fonts-liberation; do
     [[ ",$depends," == *", $needed"* || ",$depends," == *",$needed"* ]] || fail "the package does not depend on $needed"
 done
 [[ "$(dpkg-deb -f "$deb" Section)" == games ]] || fail "the package is not in section games"

@@ -227,5 +227,12 @@ class Browser:
                 details = params.get("exceptionDetails", {})
                 errors.append(details.get("exception", {}).get("description") or details.get("text", ""))
             elif method == "Log.entryAdded" and params.get("entry", {}).get("level") == "error":
-                errors.append(params["entry"].get("text", ""))
+                entry = params["entry"]
+                # The page asks once whether a leaderboard server serves it (web/leaderboard.js);
+                # a plain web server's 404 to that one question is the expected answer, which the
+                # browser logs by itself.
+                if (entry.get("source") == "network" and " 404 " in entry.get("text", "")
+                        and entry.get("url", "").split("?")[0].endswith("/api/v1/levels")):
+                    continue
+                errors.append(entry.get("text", ""))
         return errors

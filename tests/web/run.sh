@@ -14,4 +14,6 @@ shift 2
 # The browser (tools/install-deps.sh browser); the site and the native game come built.
 bash "$here/../../tools/install-deps.sh" browser
 cd "$here"
-exec python3 -m unittest -v "${@:-web_test}"
+# With no tests named, every module: the page, and its leaderboard panel.
+if (($# == 0)); then set -- web_test leaderboard_test; fi
+exec python3 -m unittest -v "$@"

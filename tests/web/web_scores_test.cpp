@@ -7,6 +7,7 @@
 #include "app/web/WebScores.h"
 #include "app/binary/MiniJson.h"
 #include "app/CliError.h"
+#include "app/ScoreRun.h"
 #include "platform/NullPlatform.h"
 #include "support/LevelDir.h"
 
@@ -126,6 +127,38 @@ TEST(WebScores, APlayedGameIsEnteredOnceAndItsKeptReplayPlaysToTheSameEndWithout
 
     EXPECT_THROW((void)scores.ReplayOf(3), ECliError);
     EXPECT_THROW((void)scores.ReplayOf(0), ECliError);
+}
+
+// What the leaderboard panel sends: nothing before the game over, then the very entry the table
+// took (its name at that moment, its score, its kept replay); a watched replay never offers one.
+TEST(WebScores, TheLeaderboardIsOfferedTheEntryAsTheTableTookIt) {
+    ScoresRig rig;
+    TWebScores scores((rig.dir.Path() / "scores").string());
+    EXPECT_EQ(JsonReader(scores.LeaderboardJson(nullptr)).Read()["level"].K, Json::Kind::Null);
+    ASSERT_EQ(scores.SetName("<img src=x>"), "");
+    auto game = rig.Start(scores, 5);
+    const Json before = JsonReader(scores.LeaderboardJson(game.get())).Read();
+    EXPECT_EQ(before["run"].K, Json::Kind::Null);
+    const TLevelId level = LevelIdFor(rig.Files());
+    EXPECT_EQ(before["level"]["name"].S, level.Name);
+    EXPECT_EQ(before["level"]["hash"].S, level.Hash);
+
+    const Ending played = Play(*game, scores, 1500);
+    ASSERT_GE(played.Tick, 1) << "the game has to end for the test to mean anything";
+    ASSERT_EQ(scores.SetName("Later"), "");
+    const Json after = JsonReader(scores.LeaderboardJson(game.get())).Read();
+    EXPECT_EQ(after["game"].Int(), before["game"].Int());
+    EXPECT_EQ(after["run"]["player"].S, "<img src=x>");
+    EXPECT_EQ(after["run"]["score"].Int(), played.Score);
+    EXPECT_EQ(after["run"]["replay"].S, scores.ReplayOf(1));
+
+    TReplay replay = ParseReplay(scores.ReplayOf(1), "entry 1.replay");
+    const std::uint64_t seed = replay.Seed;
+    auto watched = rig.Start(scores, seed, std::move(replay));
+    (void)Play(*watched, scores, 1500);
+    const Json watching = JsonReader(scores.LeaderboardJson(watched.get())).Read();
+    EXPECT_NE(watching["game"].Int(), after["game"].Int());
+    EXPECT_EQ(watching["run"].K, Json::Kind::Null);
 }
 
 TEST(WebScores, NamesFollowTheDesktopsRuleAndARefusalKeepsTheNameBefore) {
