@@ -17,7 +17,7 @@ bash "$here/tools/install-deps.sh" web
 export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 
 emcmake cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j"$(nproc)" --target yulerunner_site
+cmake --build "$build" -j8 --target yulerunner_site
 echo "The site is in $build/site/"
 
 if [[ "${1:-}" == "--serve" ]]; then

@@ -326,6 +326,12 @@ const char* yr_score_replay(int n) {
     }
 }
 
+// The page's on-screen pad: `virtualKey` (one of the arrow keys) held while `down` is non-zero.
+void yr_touch_key(int virtualKey, int down) {
+    if (App() && virtualKey > 0 && virtualKey < 0x100)
+        App()->Platform.TouchKey(static_cast<std::uint16_t>(virtualKey), down != 0);
+}
+
 // The page's full-screen button: Alt+Enter, as the game knows it.
 void yr_switch_full_screen() {
     if (App()) App()->Platform.SwitchFullScreen();

@@ -18,7 +18,12 @@ EM_JS(void, PutPicture, (const std::uint8_t* rgba, int width, int height), {
     const pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
     page.ctx.putImageData(new ImageData(pixels, width, height), 0, 0);
     page.frames += 1;
-    if (page.firstFrameAt === null) page.firstFrameAt = performance.now();
+    if (page.firstFrameAt === null) {
+        page.firstFrameAt = performance.now();
+        // Where the first frame showed, for the page's tests: the picture must stay there.
+        const r = page.canvas.getBoundingClientRect();
+        page.firstFrameRect = [r.left, r.top, r.width, r.height];
+    }
 });
 
 EM_JS(void, AskForFullScreen, (int on), {
@@ -46,6 +51,8 @@ EM_JS(int, CanvasHasFocus, (), {
     const page = Module.yrPage;
     return document.hasFocus() && document.activeElement === page.canvas ? 1 : 0;
 });
+
+EM_JS(int, DocumentHasFocus, (), { return document.hasFocus() ? 1 : 0; });
 
 EM_JS(void, HideCanvasCursor, (), { Module.yrPage.canvas.style.cursor = "none"; });
 
@@ -78,6 +85,8 @@ void WebDisplay::Present(const TSurface& surface) {
 }
 
 bool WebDisplay::HasFocus() const { return CanvasHasFocus() != 0; }
+
+bool WebDisplay::PageHasFocus() const { return DocumentHasFocus() != 0; }
 
 void WebDisplay::HideCursor() { HideCanvasCursor(); }
 

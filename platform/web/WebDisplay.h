@@ -21,6 +21,8 @@ public:
     void Present(const TSurface& surface) override;
     // True while the page has the focus and, in it, the canvas.
     [[nodiscard]] bool HasFocus() const;
+    // True while the page has the focus, wherever it is in the page.
+    [[nodiscard]] bool PageHasFocus() const;
     void HideCursor() override;
 
     // What the game asked for at its last Initialize.
