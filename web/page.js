@@ -77,6 +77,35 @@
     console.error("yulerunner: " + (e && e.message ? e.message : e));
   }
 
+  // The level's big picture, when the page does not hold it yet: fetched from the site's data/
+  // folder and put where the game looks for it. A picture that cannot be had is left to the game
+  // to report as it starts the level.
+  const fetching = new Map();
+  function fetchLevel(levelFile) {
+    const needs = withCString(levelFile, (l) => answer(module._yr_level_needs(l)));
+    if (needs === "") return null;
+    if (!fetching.has(needs)) {
+      fetching.set(needs, fetch("data/" + needs).then((response) => {
+        if (!response.ok) throw new Error("HTTP " + response.status);
+        return response.arrayBuffer();
+      }).then((buffer) => {
+        const bytes = new Uint8Array(buffer);
+        if (withCString(needs, (p) => withBytes(bytes, (b, length) => module._yr_put_file(p, b, length))) !== 0)
+          throw new Error("it does not fit in the page's memory");
+      }).catch((e) => {
+        console.warn("yulerunner: " + needs + ": " + e.message);
+      }).finally(() => fetching.delete(needs)));
+    }
+    return fetching.get(needs);
+  }
+
+  // A level chosen from the list: its picture first, then the game, at once when the page
+  // holds it all (the answer is then start's own), else once it has come (a promise of it).
+  function startLevel(levelFile, seed, replay) {
+    const pending = fetchLevel(levelFile);
+    return pending ? pending.then(() => start(levelFile, seed, replay)) : start(levelFile, seed, replay);
+  }
+
   // `replay`: {name, bytes} of a replay file to play, or nothing to play a new game.
   function start(levelFile, seed, replay) {
     let result;
@@ -120,7 +149,7 @@
       status.textContent = "The replay was not played; see the message above.";
       return 2;
     }
-    return start(level, "", {name: file.name, bytes: bytes});
+    return startLevel(level, "", {name: file.name, bytes: bytes});
   }
 
   function showFocus() {
@@ -377,7 +406,10 @@
     });
     levelList.addEventListener("change", () => {
       // A level that does not start leaves the one playing, and the list says which that is.
-      if (start(levelList.value, "", null) !== 0) levelList.value = level;
+      const chosen = levelList.value;
+      Promise.resolve(startLevel(chosen, "", null)).then((result) => {
+        if (result !== 0) levelList.value = level;
+      });
     });
     $("restart").addEventListener("click", () => start(level, "", null));
     $("replay-file").addEventListener("change", (event) => {
@@ -444,7 +476,7 @@
     module.yrOnScores = showScores;
     wire();
     restoreName();
-    const result = start(level, params.get("seed") || "", null);
+    const result = await startLevel(level, params.get("seed") || "", null);
     timings.started = performance.now();
     controls.forEach((c) => { c.disabled = false; });
     showSound();
@@ -466,6 +498,9 @@
   window.yulerunner = {
     ready: main(),
     start: start,
+    startLevel: startLevel,
+    level: () => level, // the level file playing
+
     playReplay: playReplay,
     state: () => JSON.parse(answer(module._yr_state())),
     trace: () => answer(module._yr_trace()),

@@ -221,12 +221,31 @@ class PageTest(PageFixture):
             with self.subTest(level=entry["file"]):
                 self.browser.evaluate("(() => { const s = document.getElementById('level');"
                                       f" s.value = {json.dumps(entry['file'])}; s.dispatchEvent(new Event('change')); }})()")
+                # A level whose picture the page does not hold yet starts once it has come.
+                self.browser.wait_for(f"yulerunner.level() === {json.dumps(entry['file'])}", timeout=10)
                 self.assertLess(self.browser.evaluate("yulerunner.ticks()"), 20, "choosing a level starts a new game")
                 self.browser.wait_for("yulerunner.ticks() >= 2")
                 with open(os.path.join(DATA, entry["file"]), encoding="utf-8") as level:
                     ghosts = sum(line.startswith("Ghost:") for line in level)
                 self.assertEqual(len(self.state()["ghosts"]), ghosts)
                 self.assertEqual(self.browser.evaluate("document.activeElement.id"), "screen")
+
+    def test_a_visit_fetches_the_pictures_of_the_levels_it_plays_only(self):
+        fetched = ("performance.getEntriesByType('resource').map(e => new URL(e.name).pathname)"
+                   ".filter(p => p.startsWith('/data/'))")
+        self.open_game("level=levels/Nest.map&seed=3")
+        with open(os.path.join(DATA, "levels", "Nest.map"), encoding="utf-8") as level:
+            ghosts = sum(line.startswith("Ghost:") for line in level)
+        self.assertEqual(len(self.state()["ghosts"]), ghosts)
+        self.assertEqual(self.browser.evaluate(fetched), ["/data/levels/NestMaze.bmp"])
+        # The game's own level comes with the module's data; another is fetched when chosen.
+        self.browser.evaluate("(() => { const s = document.getElementById('level');"
+                              " s.value = 'levels/Field.map'; s.dispatchEvent(new Event('change')); })()")
+        self.browser.wait_for("yulerunner.level() === 'levels/Field.map'")
+        self.browser.evaluate("(() => { const s = document.getElementById('level');"
+                              " s.value = 'Map.map'; s.dispatchEvent(new Event('change')); })()")
+        self.assertEqual(self.browser.evaluate("yulerunner.level()"), "Map.map")
+        self.assertEqual(self.browser.evaluate(fetched), ["/data/levels/NestMaze.bmp", "/data/levels/FieldMaze.bmp"])
 
     def test_the_steering_keys_turn_the_runner(self):
         self.open_game("seed=3")
