@@ -6,6 +6,7 @@
 // the picture in the page and the game running: what the game asked for and what the page shows
 // may then differ until the next switch.
 #include "platform/Display.h"
+#include "platform/web/ChangedBoxes.h"
 
 #include <cstdint>
 #include <string>
@@ -29,6 +30,7 @@ public:
     [[nodiscard]] bool WantsFullScreen() const { return wantsFullScreen_; }
 
 private:
+    TChangedBoxes changed_;
     std::vector<std::uint8_t> rgba_;
     std::string title_;
     bool initialized_ = false;
