@@ -11,6 +11,7 @@
 #include "app/web/WebScores.h"
 #include "fx/SoundEffects.h"
 #include "fx/WinterTune.h"
+#include "platform/Convert.h"
 #include "platform/Errors.h"
 #include "platform/TextFile.h"
 #include "platform/Sound.h"
@@ -18,6 +19,7 @@
 #include "platform/web/WebPlatform.h"
 #include "platform/web/WebStorage.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -345,9 +347,18 @@ const char* yr_level_needs(const char* level) {
     std::string first;
     if (!in || !std::getline(in, first)) return Answer("");
     while (!first.empty() && (first.back() == '\r' || first.back() == ' ' || first.back() == '\t')) first.pop_back();
+    // Only a plain picture name, as the site's build sends apart (app/web/CMakeLists.txt); a
+    // file that is no level has anything on its first line, and starting it says why.
+    const bool plain = first.size() > 4 && std::all_of(first.begin(), first.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '.' ||
+               c == '-';
+    });
+    if (!plain || AsciiLower(first[first.size() - 4]) != '.' || AsciiLower(first[first.size() - 3]) != 'b' ||
+        AsciiLower(first[first.size() - 2]) != 'm' || AsciiLower(first[first.size() - 1]) != 'p')
+        return Answer("");
     const std::filesystem::path picture = std::filesystem::path(choice->StartDir) / first;
     std::error_code ec;
-    if (first.empty() || std::filesystem::exists(picture, ec)) return Answer("");
+    if (std::filesystem::exists(picture, ec)) return Answer("");
     return Answer(std::filesystem::path(picture).lexically_relative(kDataDir).generic_string());
 }
 
