@@ -77,10 +77,12 @@ def sizes():
         page += raw
         page_gz += gz
     rows.append(("page, style, level list and font", page, page_gz))
-    pictures = [os.path.join("data", "levels", n) for n in sorted(os.listdir(os.path.join(SITE, "data", "levels")))]
-    raw = sum(file_sizes(n)[0] for n in pictures)
-    gz = sum(file_sizes(n)[1] for n in pictures)
-    rows.append((f"the other levels' {len(pictures)} pictures, each fetched when its level is chosen", raw, gz))
+    folder = os.path.join(SITE, "data", "levels")
+    pictures = [os.path.join("data", "levels", n) for n in sorted(os.listdir(folder))] if os.path.isdir(folder) else []
+    if pictures:
+        raw = sum(file_sizes(n)[0] for n in pictures)
+        gz = sum(file_sizes(n)[1] for n in pictures)
+        rows.append((f"the other levels' {len(pictures)} pictures, each fetched when its level is chosen", raw, gz))
     return rows
 
 

@@ -925,11 +925,12 @@ class TouchTest(PageFixture):
         replay = self.browser.evaluate("yulerunner.replay()")
         self.assertIn(" click\n", replay)
         self.assertIn(" keys up\n", replay)
-        # Every tap's click comes a tick after the pointer went there, never with it.
+        # A tap's click never comes with the pointer's move to the finger but on a tick after it.
         lines = [l.split() for l in replay.splitlines() if l[:1].isdigit()]
         clicks = [int(l[0]) for l in lines if l[1] == "click"]
         moves = {int(l[0]) for l in lines if l[1] == "mouse"}
-        self.assertTrue(all(tick - 1 in moves or tick not in moves for tick in clicks), lines)
+        self.assertEqual([tick for tick in clicks if tick in moves], [], lines)
+        self.assertIn(clicks[0] - 1, moves, lines)
 
         # Out of full screen the link is tapped, and the desktop plays the game to the same trace.
         self.browser.evaluate("document.exitFullscreen()")
