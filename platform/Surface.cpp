@@ -1,25 +1,10 @@
 #include "platform/Surface.h"
 
+#include "platform/RowConvert.h"
+
 #include <algorithm>
 
 namespace yr {
-
-namespace {
-
-// The whole frame goes through here every tick, the biggest cost of a tick. Written as one
-// plain loop over restrict pointers so the compiler vectorises it; on x86-64 a second copy
-// is built for AVX2 and picked at load time, where it runs about six times faster.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__APPLE__)
-__attribute__((target_clones("avx2", "default")))
-#endif
-void ConvertRow(const std::uint8_t* __restrict src, std::uint16_t* __restrict dst, std::int32_t count) {
-    for (std::int32_t i = 0; i < count; ++i) {
-        const std::uint8_t* p = src + 3 * i;
-        dst[i] = static_cast<std::uint16_t>(((p[2] >> 3) << 11) | ((p[1] >> 2) << 5) | (p[0] >> 3));
-    }
-}
-
-} // namespace
 
 TSurface::TSurface(ITextRenderer* text, std::int32_t width, std::int32_t height)
     : width_(width), height_(height), pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0),
@@ -31,7 +16,7 @@ void TSurface::Draw(std::int32_t x, std::int32_t y, const TBitmap& bitmap) {
     const std::int32_t x1 = std::min(bitmap.Width(), width_ - x);
     const std::int32_t y1 = std::min(bitmap.Height(), height_ - y);
     for (std::int32_t row = y0; row < y1; ++row) {
-        ConvertRow(bitmap.ScanLine(row) + x0 * 3, Row(y + row) + x + x0, x1 - x0);
+        ConvertBgrRow(bitmap.ScanLine(row) + x0 * 3, Row(y + row) + x + x0, x1 - x0);
     }
 }
 

@@ -17,7 +17,13 @@ bash "$here/tools/install-deps.sh" web
 export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 
 emcmake cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j"$(nproc)" --target yulerunner_site
+cmake --build "$build" -j8 --target yulerunner_site
+# What only the WebAssembly build has (the vector copy of the frame) is checked under node.
+cmake --build "$build" -j8 --target yr_web_checks >/dev/null || {
+  echo "tools/web.sh: the WebAssembly checks failed:" >&2
+  cmake --build "$build" --target yr_web_checks >&2
+  exit 1
+}
 echo "The site is in $build/site/"
 
 if [[ "${1:-}" == "--serve" ]]; then

@@ -77,6 +77,35 @@
     console.error("yulerunner: " + (e && e.message ? e.message : e));
   }
 
+  // The level's big picture, when the page does not hold it yet: fetched from the site's data/
+  // folder and put where the game looks for it. A picture that cannot be had is left to the game
+  // to report as it starts the level.
+  const fetching = new Map();
+  function fetchLevel(levelFile) {
+    const needs = withCString(levelFile, (l) => answer(module._yr_level_needs(l)));
+    if (needs === "") return null;
+    if (!fetching.has(needs)) {
+      fetching.set(needs, fetch("data/" + needs).then((response) => {
+        if (!response.ok) throw new Error("HTTP " + response.status);
+        return response.arrayBuffer();
+      }).then((buffer) => {
+        const bytes = new Uint8Array(buffer);
+        if (withCString(needs, (p) => withBytes(bytes, (b, length) => module._yr_put_file(p, b, length))) !== 0)
+          throw new Error("it does not fit in the page's memory");
+      }).catch((e) => {
+        console.warn("yulerunner: " + needs + ": " + e.message);
+      }).finally(() => fetching.delete(needs)));
+    }
+    return fetching.get(needs);
+  }
+
+  // A level chosen from the list: its picture first, then the game, at once when the page
+  // holds it all (the answer is then start's own), else once it has come (a promise of it).
+  function startLevel(levelFile, seed, replay) {
+    const pending = fetchLevel(levelFile);
+    return pending ? pending.then(() => start(levelFile, seed, replay)) : start(levelFile, seed, replay);
+  }
+
   // `replay`: {name, bytes} of a replay file to play, or nothing to play a new game.
   function start(levelFile, seed, replay) {
     let result;
@@ -120,7 +149,7 @@
       status.textContent = "The replay was not played; see the message above.";
       return 2;
     }
-    return start(level, "", {name: file.name, bytes: bytes});
+    return startLevel(level, "", {name: file.name, bytes: bytes});
   }
 
   function showFocus() {
@@ -267,14 +296,120 @@
     }));
   }
 
+  // The style sheet in place, so the picture is where it stays before the game draws on it.
+  function styled() {
+    const link = document.querySelector('link[rel="stylesheet"]');
+    if (!link || link.sheet) return Promise.resolve();
+    return new Promise((resolve) => {
+      link.addEventListener("load", resolve, {once: true});
+      link.addEventListener("error", resolve, {once: true});
+    });
+  }
+
+  // The on-screen pad: a finger on an arrow holds that arrow key for the game, through the same
+  // held keys as the keyboard's, so its games record and replay as any other. A finger may
+  // slide from one arrow to the next. A press is held for at least one tick, so the quickest
+  // tap still turns the runner.
+  function wirePad() {
+    const pad = $("pad");
+    const fingers = new Map(); // pointerId -> the button it holds
+    const holds = new Map();   // virtual key -> how many fingers hold it
+    function hold(button) {
+      const key = Number(button.dataset.key);
+      const n = holds.get(key) || 0;
+      holds.set(key, n + 1);
+      if (n === 0) module._yr_touch_key(key, 1);
+      button.classList.add("held");
+    }
+    function letGo(button) {
+      const key = Number(button.dataset.key);
+      const pressedAt = module._yr_ticks();
+      const release = () => {
+        if (module._yr_ticks() === pressedAt && playing) {
+          requestAnimationFrame(release);
+          return;
+        }
+        const n = (holds.get(key) || 1) - 1;
+        holds.set(key, n);
+        if (n === 0) {
+          module._yr_touch_key(key, 0);
+          button.classList.remove("held");
+        }
+      };
+      release();
+    }
+    const buttonAt = (x, y) => {
+      const at = document.elementFromPoint(x, y);
+      return at && pad.contains(at) ? at.closest("button[data-key]") : null;
+    };
+    pad.addEventListener("pointerdown", (event) => {
+      // The default would take the focus from the picture, whose keys the game reads.
+      event.preventDefault();
+      const button = event.target.closest("button[data-key]");
+      if (!button || !module) return;
+      if (document.activeElement !== canvas) canvas.focus({preventScroll: true});
+      try { pad.releasePointerCapture(event.pointerId); } catch (e) { /* not captured */ }
+      fingers.set(event.pointerId, button);
+      hold(button);
+    });
+    pad.addEventListener("pointermove", (event) => {
+      if (!fingers.has(event.pointerId)) return;
+      const now = buttonAt(event.clientX, event.clientY);
+      const was = fingers.get(event.pointerId);
+      if (now === was || !now) return;
+      fingers.set(event.pointerId, now);
+      letGo(was);
+      hold(now);
+    });
+    const up = (event) => {
+      const button = fingers.get(event.pointerId);
+      if (!button) return;
+      fingers.delete(event.pointerId);
+      letGo(button);
+    };
+    pad.addEventListener("pointerup", up);
+    pad.addEventListener("pointercancel", up);
+    // No menu, no selection, no mouse events of its own from a long press.
+    pad.addEventListener("contextmenu", (event) => event.preventDefault());
+  }
+
+  // Which way of playing shows the pad: a key hides it, a touch shows it again (a game pad
+  // hides it from the game's side). On the first tap on the picture the game goes full screen,
+  // turned sideways where the browser allows: the game's own switch, as Alt+Enter is.
+  function wireTouch() {
+    const root = document.documentElement;
+    document.addEventListener("keydown", () => root.classList.add("keyboard"), true);
+    document.addEventListener("touchstart", () => {
+      root.classList.remove("keyboard", "gamepad");
+      root.classList.add("touch");
+    }, {capture: true, passive: true});
+    let tapped = false;
+    canvas.addEventListener("touchend", () => {
+      if (tapped || !playing) return;
+      tapped = true;
+      if (document.fullscreenEnabled && !document.fullscreenElement) module._yr_switch_full_screen();
+    });
+    document.addEventListener("fullscreenchange", () => {
+      if (document.fullscreenElement && root.classList.contains("touch") && screen.orientation &&
+          screen.orientation.lock) {
+        screen.orientation.lock("landscape").catch(() => { /* not here: the game plays as it is */ });
+      }
+    });
+  }
+
   function wire() {
+    wirePad();
+    wireTouch();
     $("fullscreen").addEventListener("click", () => {
       canvas.focus();
       module._yr_switch_full_screen();
     });
     levelList.addEventListener("change", () => {
       // A level that does not start leaves the one playing, and the list says which that is.
-      if (start(levelList.value, "", null) !== 0) levelList.value = level;
+      const chosen = levelList.value;
+      Promise.resolve(startLevel(chosen, "", null)).then((result) => {
+        if (result !== 0) levelList.value = level;
+      });
     });
     $("restart").addEventListener("click", () => start(level, "", null));
     $("replay-file").addEventListener("change", (event) => {
@@ -334,7 +469,7 @@
       return m;
     });
     const levels = loadLevels();
-    [module] = await Promise.all([game, font, levels]);
+    [module] = await Promise.all([game, font, levels, styled()]);
     // The kept tables are read back before the first game, so its game over adds to them.
     const storageProblem = await module.yrStorage.ready;
     if (storageProblem) showError(storageProblem + "; the scores of this visit will not be kept");
@@ -351,17 +486,31 @@
     }
     wire();
     restoreName();
-    const result = start(level, params.get("seed") || "", null);
+    const result = await startLevel(level, params.get("seed") || "", null);
     timings.started = performance.now();
     controls.forEach((c) => { c.disabled = false; });
     showSound();
+    window.yulerunner.offline = keepOffline();
     return result;
+  }
+
+  // The offline copy, once the game runs, so its first frame never waits for it. A page opened
+  // from a file, or in a browser without workers, plays as before.
+  function keepOffline() {
+    if (!("serviceWorker" in navigator) || !window.isSecureContext) return Promise.resolve(null);
+    return navigator.serviceWorker.register("sw.js").catch((e) => {
+      console.warn("yulerunner: no offline copy: " + e.message);
+      return null;
+    });
   }
 
   // What the page's own tests (and a curious player in the console) can ask.
   window.yulerunner = {
     ready: main(),
     start: start,
+    startLevel: startLevel,
+    level: () => level, // the level file playing
+
     playReplay: playReplay,
     state: () => JSON.parse(answer(module._yr_state())),
     trace: () => answer(module._yr_trace()),

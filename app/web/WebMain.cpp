@@ -11,6 +11,7 @@
 #include "app/web/WebScores.h"
 #include "fx/SoundEffects.h"
 #include "fx/WinterTune.h"
+#include "platform/Convert.h"
 #include "platform/Errors.h"
 #include "platform/TextFile.h"
 #include "platform/Sound.h"
@@ -18,11 +19,13 @@
 #include "platform/web/WebPlatform.h"
 #include "platform/web/WebStorage.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <new>
 #include <optional>
@@ -331,6 +334,54 @@ const char* yr_score_replay(int n) {
 const char* yr_leaderboard() {
     if (!App()) return "null";
     return Answer(App()->Scores.LeaderboardJson(Running()));
+}
+
+// The page's on-screen pad: `virtualKey` (one of the arrow keys) held while `down` is non-zero.
+void yr_touch_key(int virtualKey, int down) {
+    if (App() && virtualKey > 0 && virtualKey < 0x100)
+        App()->Platform.TouchKey(static_cast<std::uint16_t>(virtualKey), down != 0);
+}
+
+// The picture `level` names on its first line, as a path under the game's data, when the page
+// does not hold it yet: the site sends the levels' big pictures apart, only for the level that
+// is chosen. "" when the level has it all (or is no level: starting it then says why).
+const char* yr_level_needs(const char* level) {
+    if (!App()) return "";
+    const std::optional<TLevelChoice> choice =
+        *level != '\0' ? NamedLevel(level, kDataDir) : DefaultLevel(kDataDir, kDataDir);
+    if (!choice) return Answer("");
+    std::ifstream in(choice->File, std::ios::binary);
+    std::string first;
+    if (!in || !std::getline(in, first)) return Answer("");
+    while (!first.empty() && (first.back() == '\r' || first.back() == ' ' || first.back() == '\t')) first.pop_back();
+    // Only a plain picture name, as the site's build sends apart (app/web/CMakeLists.txt); a
+    // file that is no level has anything on its first line, and starting it says why.
+    const bool plain = first.size() > 4 && std::all_of(first.begin(), first.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '.' ||
+               c == '-';
+    });
+    if (!plain || AsciiLower(first[first.size() - 4]) != '.' || AsciiLower(first[first.size() - 3]) != 'b' ||
+        AsciiLower(first[first.size() - 2]) != 'm' || AsciiLower(first[first.size() - 1]) != 'p')
+        return Answer("");
+    const std::filesystem::path picture = std::filesystem::path(choice->StartDir) / first;
+    std::error_code ec;
+    if (std::filesystem::exists(picture, ec)) return Answer("");
+    return Answer(std::filesystem::path(picture).lexically_relative(kDataDir).generic_string());
+}
+
+// A file of the game's data the page fetched, `length` bytes put at `path` under the data
+// folder (its folders made). Only a plain relative path inside the data is taken. Returns 0 when
+// written.
+int yr_put_file(const char* path, const char* bytes, int length) {
+    if (!App() || length < 0) return 1;
+    const std::filesystem::path relative = std::filesystem::path(path).lexically_normal();
+    if (relative.empty() || relative.is_absolute() || *relative.begin() == "..") return 1;
+    const std::filesystem::path target = std::filesystem::path(kDataDir) / relative;
+    std::error_code ec;
+    std::filesystem::create_directories(target.parent_path(), ec);
+    std::ofstream out(target, std::ios::binary | std::ios::trunc);
+    out.write(bytes, length);
+    return out.flush() ? 0 : 1;
 }
 
 // The page's full-screen button: Alt+Enter, as the game knows it.

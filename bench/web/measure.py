@@ -10,7 +10,8 @@ usage: bash tools/web.sh && bash tools/install-deps.sh browser &&
   against the bare page (bare.html, a canvas with a 40 Hz putImageData loop and nothing else);
 - CPU of the whole browser (every process of it) over S seconds of play at 40 ticks a second,
   against the bare page, in alternating rounds;
-- ticks a second unthrottled: the page runs ticks back to back, drawing and putting each frame.
+- ticks a second unthrottled: the page runs ticks back to back, drawing and putting each frame;
+- the bytes the page asked for before its first frame, gzipped, by the browser's own record.
 """
 import argparse
 import datetime
@@ -58,21 +59,51 @@ def process_tree_cpu(root_pid):
     return sum(times.get(pid, 0.0) for pid in tree)
 
 
+def file_sizes(name):
+    """A file of the site: its bytes, and gzipped (what a server compressing it sends)."""
+    with open(os.path.join(SITE, name), "rb") as f:
+        data = f.read()
+    return len(data), len(gzip.compress(data, 9))
+
+
 def sizes():
     rows = []
     for name in ("yulerunner.wasm", "yulerunner.js", "yulerunner.data"):
-        with open(os.path.join(SITE, name), "rb") as f:
-            data = f.read()
-        rows.append((name, len(data), len(gzip.compress(data, 9))))
+        rows.append((name, *file_sizes(name)))
     page = 0
     page_gz = 0
     for name in ("index.html", "page.js", "page.css", "levels.json", "fonts/LiberationSans-Regular.ttf"):
-        with open(os.path.join(SITE, name), "rb") as f:
-            data = f.read()
-        page += len(data)
-        page_gz += len(gzip.compress(data, 9))
+        raw, gz = file_sizes(name)
+        page += raw
+        page_gz += gz
     rows.append(("page, style, level list and font", page, page_gz))
+    folder = os.path.join(SITE, "data", "levels")
+    pictures = [os.path.join("data", "levels", n) for n in sorted(os.listdir(folder))] if os.path.isdir(folder) else []
+    if pictures:
+        raw = sum(file_sizes(n)[0] for n in pictures)
+        gz = sum(file_sizes(n)[1] for n in pictures)
+        rows.append((f"the other levels' {len(pictures)} pictures, each fetched when its level is chosen", raw, gz))
     return rows
+
+
+# The files the page asked for before its first frame, by the browser's own record of them.
+LOADED_BEFORE = ("(() => { const at = yulerunner.page().firstFrameAt;"
+                 " return [location.pathname, ...performance.getEntriesByType('resource')"
+                 ".filter(e => e.responseEnd <= at).map(e => new URL(e.name).pathname)]; })()")
+
+
+def bytes_before_first_frame(paths):
+    raw = gz = 0
+    names = set()
+    for path in paths:
+        name = path.lstrip("/") or "index.html"
+        if name in names or not os.path.isfile(os.path.join(SITE, name)):
+            continue
+        names.add(name)
+        r, g = file_sizes(name)
+        raw += r
+        gz += g
+    return raw, gz, sorted(names)
 
 
 def open_page(site, bare, query=""):
@@ -94,7 +125,7 @@ def first_frame_ms(site, bare):
         if bare:
             return {"frame": browser.evaluate("bare.firstFrameAt")}
         return {"frame": browser.evaluate("yulerunner.page().firstFrameAt"),
-                **browser.evaluate("yulerunner.timings")}
+                **browser.evaluate("yulerunner.timings"), "loaded": browser.evaluate(LOADED_BEFORE)}
     finally:
         browser.close()
 
@@ -152,11 +183,14 @@ def with_section(old, text):
 
 
 def main():
+    global SITE
     parser = argparse.ArgumentParser()
     parser.add_argument("--write", action="store_true")
     parser.add_argument("--seconds", type=float, default=20)
     parser.add_argument("--rounds", type=int, default=3)
+    parser.add_argument("--site", default=SITE, help="the built site (default: build-web/site)")
     args = parser.parse_args()
+    SITE = os.path.abspath(args.site)
 
     # The bare page is served from the same place as the site, so both load alike.
     os.makedirs(SITE, exist_ok=True)
@@ -168,7 +202,8 @@ def main():
         size_rows = sizes()
         game_loads = [first_frame_ms(site, False) for _ in range(5)]
         first_bare = statistics.median(first_frame_ms(site, True)["frame"] for _ in range(5))
-        steps = {k: statistics.median(load[k] for load in game_loads) for k in game_loads[0]}
+        steps = {k: statistics.median(load[k] for load in game_loads) for k in game_loads[0] if k != "loaded"}
+        before_raw, before_gz, before_names = bytes_before_first_frame(game_loads[0]["loaded"])
         first_game = steps["frame"]
         game_cpu, bare_cpu, game_fps, bare_fps = [], [], [], []
         for _ in range(args.rounds):
@@ -184,21 +219,28 @@ def main():
         os.remove(bare_copy)
 
     cpu_ratio = statistics.median(game_cpu) / statistics.median(bare_cpu)
+    met = lambda ok: "yes" if ok else "**no**"  # noqa: E731
+    code_gz = sum(gz for name, _, gz in size_rows if name in ("yulerunner.wasm", "yulerunner.js"))
     rows = [(f"download: {name}", f"{kib(raw)} ({kib(gz)} gzipped)", "-", "-", "-", "-")
             for name, raw, gz in size_rows]
     rows += [
+        ("wasm and js together, gzipped", kib(code_gz), "-", "-", "<= 150 KiB", met(code_gz <= 150 * 1024)),
+        ("bytes before the first frame (every file the page asked for by then: "
+         + ", ".join(before_names) + ")",
+         f"{kib(before_gz)} gzipped ({kib(before_raw)} as files)", "-", "-", "<= 500 KB gzipped",
+         met(before_gz <= 500 * 1000)),
         ("time to the first frame, from navigation (median of 5)",
          f"{first_game:.0f} ms (font loaded {steps['fontLoaded']:.0f}, module ready {steps['moduleReady']:.0f}, "
          f"game started {steps['started']:.0f})",
-         f"bare page {first_bare:.0f} ms", f"{first_game / first_bare:.1f}x", "-", "-"),
+         f"bare page {first_bare:.0f} ms", f"{first_game / first_bare:.1f}x", "<= 500 ms", met(first_game <= 500)),
         (f"CPU of the whole browser, {args.seconds:.0f} s at 40 ticks/s ({args.rounds} rounds)",
          f"{statistics.median(game_cpu):.1f}% of a core ({min(game_cpu):.1f}-{max(game_cpu):.1f}), "
          f"{statistics.median(game_fps):.2f} frames/s",
          f"bare page {statistics.median(bare_cpu):.1f}% ({min(bare_cpu):.1f}-{max(bare_cpu):.1f}), "
          f"{statistics.median(bare_fps):.2f} frames/s",
-         f"{cpu_ratio:.2f}x", "<= 1.5x", "yes" if cpu_ratio <= 1.5 else "**no**"),
+         f"{cpu_ratio:.2f}x", "<= 1.2x", met(cpu_ratio <= 1.2)),
         ("ticks a second unthrottled (rules, text, widening, putImageData)",
-         f"{tps:,.0f}/s; {tpcpu:,.0f} per second of CPU", "-", "-", "-", "-"),
+         f"{tps:,.0f}/s; {tpcpu:,.0f} per second of CPU", "-", "-", ">= 2,500/s", met(tps >= 2500)),
     ]
     chromium = os.popen("chromium --version 2>/dev/null").read().strip() or "Chromium"
     header = (f"Measured {datetime.datetime.now(datetime.timezone.utc):%Y-%m-%d %H:%M} UTC on {platform.node()}: "

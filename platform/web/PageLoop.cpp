@@ -22,6 +22,8 @@ TPageLoop::TPageLoop() : schedule_(kCountsPerSecond) {}
 
 void TPageLoop::SetTarget(ITickTarget* target, double now) {
     target_ = target;
+    // A tap made for the game before belongs to that game.
+    deferredClicks_ = 0;
     if (target_ != nullptr) schedule_.Start(target_->Schedule(), Counts(now));
 }
 
@@ -34,6 +36,7 @@ bool TPageLoop::Frame(double now) {
     if (!schedule_.Due(counts)) return false;
     schedule_.TickRan(counts);
     target_->Tick();
+    for (; deferredClicks_ > 0 && target_ != nullptr; --deferredClicks_) target_->Click();
     // A tick that changes the schedule (the first one sets the frame clock going) starts the new
     // period from itself, not from the next frame.
     if (target_ != nullptr) schedule_.Follow(target_->Schedule(), counts);
@@ -47,6 +50,10 @@ void TPageLoop::KeyDown(std::uint16_t virtualKey, TShiftState shift) {
 
 void TPageLoop::Click() {
     if (target_ != nullptr) target_->Click();
+}
+
+void TPageLoop::ClickAfterNextTick() {
+    if (target_ != nullptr) ++deferredClicks_;
 }
 
 } // namespace yr::web

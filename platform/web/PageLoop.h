@@ -27,9 +27,14 @@ public:
     // A key press (or repeat) while the game has the focus, and a left click on the picture.
     void KeyDown(std::uint16_t virtualKey, TShiftState shift);
     void Click();
+    // A tap: the pointer has moved to the finger, and the next tick must read it there before
+    // the click comes, so the click is handed on once that tick has run and reaches the one
+    // after it, aimed where the finger is (a mouse's pointer is there long before its click).
+    void ClickAfterNextTick();
 
 private:
     ITickTarget* target_ = nullptr;
+    int deferredClicks_ = 0;
     TTickScheduler schedule_;
 };
 

@@ -8,17 +8,27 @@ namespace yr::web {
 namespace {
 
 // clang-format off
-EM_JS(void, PutPicture, (const std::uint8_t* rgba, int width, int height), {
+EM_JS(void, PutPicture, (const std::uint8_t* rgba, int width, int height, const std::int32_t* boxes, int count), {
     const page = Module.yrPage;
     if (page.canvas.width !== width || page.canvas.height !== height) {
         page.canvas.width = width;
         page.canvas.height = height;
     }
     // A view of the module's memory, taken anew each frame: growing the memory replaces it.
-    const pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
-    page.ctx.putImageData(new ImageData(pixels, width, height), 0, 0);
+    if (count > 0) {
+        const image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
+        for (let i = 0; i < count; ++i) {
+            const b = (boxes >> 2) + 4 * i;
+            page.ctx.putImageData(image, 0, 0, HEAP32[b], HEAP32[b + 1], HEAP32[b + 2], HEAP32[b + 3]);
+        }
+    }
     page.frames += 1;
-    if (page.firstFrameAt === null) page.firstFrameAt = performance.now();
+    if (page.firstFrameAt === null) {
+        page.firstFrameAt = performance.now();
+        // Where the first frame showed, for the page's tests: the picture must stay there.
+        const r = page.canvas.getBoundingClientRect();
+        page.firstFrameRect = [r.left, r.top, r.width, r.height];
+    }
 });
 
 EM_JS(void, AskForFullScreen, (int on), {
@@ -47,6 +57,8 @@ EM_JS(int, CanvasHasFocus, (), {
     return document.hasFocus() && document.activeElement === page.canvas ? 1 : 0;
 });
 
+EM_JS(int, DocumentHasFocus, (), { return document.hasFocus() ? 1 : 0; });
+
 EM_JS(void, HideCanvasCursor, (), { Module.yrPage.canvas.style.cursor = "none"; });
 
 EM_JS(int, StageIsFullScreen, (), {
@@ -67,17 +79,32 @@ void WebDisplay::Initialize(const TDisplayRequest& request) {
     }
     // Present fills every pixel before the picture is shown.
     rgba_.resize(static_cast<std::size_t>(request.Width) * static_cast<std::size_t>(request.Height) * 4);
+    changed_.Forget();
     initialized_ = true;
 }
 
 void WebDisplay::Present(const TSurface& surface) {
     const std::size_t count = surface.Pixels().size();
-    if (rgba_.size() != count * 4) rgba_.resize(count * 4);
-    Rgb565ToRgba(surface.Pixels().data(), rgba_.data(), count);
-    PutPicture(rgba_.data(), surface.Width(), surface.Height());
+    if (rgba_.size() != count * 4) {
+        rgba_.resize(count * 4);
+        changed_.Forget();
+    }
+    const std::vector<TBox>& boxes = changed_.Take(surface);
+    const auto width = static_cast<std::size_t>(surface.Width());
+    for (const TBox& box : boxes) {
+        for (std::int32_t y = box.Top; y < box.Top + box.Height; ++y) {
+            const std::size_t at = static_cast<std::size_t>(y) * width + static_cast<std::size_t>(box.Left);
+            Rgb565ToRgba(surface.Pixels().data() + at, rgba_.data() + at * 4, static_cast<std::size_t>(box.Width));
+        }
+    }
+    static_assert(sizeof(TBox) == 4 * sizeof(std::int32_t));
+    PutPicture(rgba_.data(), surface.Width(), surface.Height(), reinterpret_cast<const std::int32_t*>(boxes.data()),
+               static_cast<int>(boxes.size()));
 }
 
 bool WebDisplay::HasFocus() const { return CanvasHasFocus() != 0; }
+
+bool WebDisplay::PageHasFocus() const { return DocumentHasFocus() != 0; }
 
 void WebDisplay::HideCursor() { HideCanvasCursor(); }
 

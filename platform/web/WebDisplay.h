@@ -6,6 +6,7 @@
 // the picture in the page and the game running: what the game asked for and what the page shows
 // may then differ until the next switch.
 #include "platform/Display.h"
+#include "platform/web/ChangedBoxes.h"
 
 #include <cstdint>
 #include <string>
@@ -21,12 +22,15 @@ public:
     void Present(const TSurface& surface) override;
     // True while the page has the focus and, in it, the canvas.
     [[nodiscard]] bool HasFocus() const;
+    // True while the page has the focus, wherever it is in the page.
+    [[nodiscard]] bool PageHasFocus() const;
     void HideCursor() override;
 
     // What the game asked for at its last Initialize.
     [[nodiscard]] bool WantsFullScreen() const { return wantsFullScreen_; }
 
 private:
+    TChangedBoxes changed_;
     std::vector<std::uint8_t> rgba_;
     std::string title_;
     bool initialized_ = false;

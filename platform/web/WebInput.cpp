@@ -17,6 +17,11 @@ EM_JS(void, ReadRect, (int stage, double* out), {
     HEAPF64[(out >> 3) + 2] = r.width;
     HEAPF64[(out >> 3) + 3] = r.height;
 });
+// The on-screen pad sits on the stage in full screen; a press there steers, it never fires.
+EM_JS(int, OverPad, (double x, double y), {
+    const at = document.elementFromPoint(x, y);
+    return at && at.closest("#pad") ? 1 : 0;
+});
 // clang-format on
 
 TPageRect RectOf(bool stage) {
@@ -29,12 +34,19 @@ TPageRect RectOf(bool stage) {
 
 TPoint WebPointer::ClientPos() const {
     // The canvas moves when the page scrolls or goes full screen, so its place is read each time.
-    return PageToPicture(x_, y_, RectOf(false), kScreenWidth, kScreenHeight);
+    const TPoint mouse = touched_ ? *touched_ : PageToPicture(x_, y_, RectOf(false), kScreenWidth, kScreenHeight);
+    return pads_.Pointer(mouse, emscripten_get_now());
+}
+
+void WebPointer::TouchedAt(double x, double y) {
+    x_ = x;
+    y_ = y;
+    touched_ = PageToPicture(x, y, RectOf(false), kScreenWidth, kScreenHeight);
 }
 
 bool WebPointer::OverStage(double x, double y) {
     const TPageRect r = RectOf(true);
-    return x >= r.Left && y >= r.Top && x < r.Left + r.Width && y < r.Top + r.Height;
+    return x >= r.Left && y >= r.Top && x < r.Left + r.Width && y < r.Top + r.Height && OverPad(x, y) == 0;
 }
 
 } // namespace yr::web

@@ -13,7 +13,11 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace yr::web {
 namespace {
@@ -39,6 +43,38 @@ EM_JS(int, AttachPage, (const char* canvasId, const char* stageId, const char* e
     return 1;
 });
 // clang-format on
+
+// The page shows its on-screen pad or not by what the player last used: a pad hides it.
+EM_JS(void, TellPagePadUsed, (), {
+    if (!document.documentElement.classList.contains("gamepad")) document.documentElement.classList.add("gamepad");
+});
+
+// A finger on the picture gives it the focus, as a click does; the touch's default, which would
+// have done it, is what keeps the page from scrolling and zooming under the finger.
+EM_JS(void, FocusCanvas, (), {
+    const canvas = Module.yrPage.canvas;
+    if (document.activeElement !== canvas) canvas.focus({preventScroll: true});
+});
+
+// The pads in the standard layout, by slot, as the Gamepad API has them now.
+std::vector<std::optional<TPadSample>> SamplePads() {
+    std::vector<std::optional<TPadSample>> pads;
+    if (emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) return pads;
+    const int count = emscripten_get_num_gamepads();
+    for (int i = 0; i < count; ++i) {
+        EmscriptenGamepadEvent state{};
+        std::optional<TPadSample>& slot = pads.emplace_back();
+        if (emscripten_get_gamepad_status(i, &state) != EMSCRIPTEN_RESULT_SUCCESS) continue;
+        // Another layout puts other controls at these places; such a pad is left out.
+        if (state.connected == 0 || std::string_view(state.mapping) != "standard") continue;
+        TPadSample& sample = slot.emplace();
+        for (std::size_t a = 0; a < sample.Axes.size() && static_cast<int>(a) < state.numAxes; ++a)
+            sample.Axes[a] = state.axis[a];
+        for (std::size_t b = 0; b < sample.Buttons.size() && static_cast<int>(b) < state.numButtons; ++b)
+            sample.Buttons[b] = state.digitalButton[b] != 0 ? std::max(1.0, state.analogButton[b]) : state.analogButton[b];
+    }
+    return pads;
+}
 
 std::string Selector(const char* id) { return std::string("#") + id; }
 
@@ -71,6 +107,12 @@ struct WebPlatform::Impl {
         emscripten_set_mousedown_callback(stage.c_str(), this, true, &Impl::OnMouseDown);
         emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &Impl::OnMouseUp);
         emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &Impl::OnMouseMove);
+        // Fingers on the picture itself; the on-screen pad beside it is the page's.
+        emscripten_set_touchstart_callback(canvas.c_str(), this, true, &Impl::OnTouchStart);
+        emscripten_set_touchmove_callback(canvas.c_str(), this, true, &Impl::OnTouchMove);
+        // The browser shows a page no pad until one of its buttons is pressed, and says so; the
+        // pads are read from then on, so a page without one never asks for them.
+        emscripten_set_gamepadconnected_callback(this, true, &Impl::OnPadConnected);
     }
     ~Impl() {
         emscripten_cancel_main_loop();
@@ -129,6 +171,30 @@ struct WebPlatform::Impl {
         static_cast<Impl*>(data)->pointer.MovedTo(static_cast<double>(e->clientX), static_cast<double>(e->clientY));
         return EM_FALSE;
     }
+    // The finger is the crosshair: a tap puts the pointer under it and fires, the click on the
+    // tick after the one that reads the pointer there. Taking the event keeps the browser from
+    // making mouse events of it too, which would click a second time.
+    static EM_BOOL OnTouchStart(int, const EmscriptenTouchEvent* e, void* data) {
+        auto& self = *static_cast<Impl*>(data);
+        const EmscriptenTouchPoint* touch = Changed(*e);
+        if (touch == nullptr) return EM_TRUE;
+        FocusCanvas();
+        self.pointer.TouchedAt(static_cast<double>(touch->clientX), static_cast<double>(touch->clientY));
+        self.loop.ClickAfterNextTick();
+        return EM_TRUE;
+    }
+    // A finger sliding on the picture takes the crosshair along, without firing.
+    static EM_BOOL OnTouchMove(int, const EmscriptenTouchEvent* e, void* data) {
+        auto& self = *static_cast<Impl*>(data);
+        if (const EmscriptenTouchPoint* touch = Changed(*e))
+            self.pointer.TouchedAt(static_cast<double>(touch->clientX), static_cast<double>(touch->clientY));
+        return EM_TRUE;
+    }
+    static const EmscriptenTouchPoint* Changed(const EmscriptenTouchEvent& e) {
+        for (int i = 0; i < e.numTouches && i < 32; ++i)
+            if (e.touches[i].isChanged != 0) return &e.touches[i];
+        return nullptr;
+    }
     void SwitchFullScreen(TShiftState shift) {
         // When the page left full screen by itself (the browser's own Escape) the game still
         // believes in it, and one switch would only take it to the window the page already
@@ -137,17 +203,40 @@ struct WebPlatform::Impl {
         loop.KeyDown(vk::Return, shift);
     }
     static void OnFrame(void* data) {
-        static_cast<Impl*>(data)->loop.Frame(emscripten_get_now());
+        auto& self = *static_cast<Impl*>(data);
+        const double now = emscripten_get_now();
+        self.ReadPads(now);
+        self.loop.Frame(now);
+    }
+    static EM_BOOL OnPadConnected(int, const EmscriptenGamepadEvent*, void* data) {
+        static_cast<Impl*>(data)->padsSeen = true;
+        return EM_FALSE;
+    }
+    // The pads' presses since the last frame go to the game as the desktop's pad events do.
+    void ReadPads(double now) {
+        if (!padsSeen) return;
+        const std::vector<std::optional<TPadSample>> samples = SamplePads();
+        for (const TPadAction action : pads.Sample(samples, now)) {
+            switch (action) {
+            case TPadAction::Click: loop.Click(); break;
+            case TPadAction::AltEnter: SwitchFullScreen(TShiftState{.Alt = true}); break;
+            // Start stands for the pause key, so a pad pauses wherever the keyboard does.
+            case TPadAction::Pause: loop.KeyDown(vk::P, TShiftState{}); break;
+            }
+        }
+        if (pads.Touched()) TellPagePadUsed();
     }
 
     WebDisplay display;
-    WebKeyboard keyboard{display};
-    WebPointer pointer;
+    TPadReader pads;
+    WebKeyboard keyboard{display, pads};
+    WebPointer pointer{pads};
     CanvasGlyphRasterizer rasterizer;
     CoverageTextRenderer text{rasterizer};
     PageErrorSink errors;
     TPageLoop loop;
     bool leftButtonDown = false;
+    bool padsSeen = false;
 };
 
 WebPlatform::WebPlatform() : impl_(std::make_unique<Impl>()) {}
@@ -165,6 +254,15 @@ void WebPlatform::SetTarget(ITickTarget* target) {
 }
 
 void WebPlatform::SwitchFullScreen() { impl_->SwitchFullScreen(TShiftState{.Alt = true}); }
+
+void WebPlatform::TouchKey(std::uint16_t virtualKey, bool down) {
+    // Held by a place of its own, so a key of the keyboard let go never lets go of the pad's.
+    const std::string code = "TouchPad" + std::to_string(virtualKey);
+    if (down)
+        impl_->keyboard.Keys().Press(code, virtualKey);
+    else
+        impl_->keyboard.Keys().Release(code);
+}
 
 void WebPlatform::StartLoop() {
     // 0 frames a second: the browser's animation frames, which stop while the page is hidden.

@@ -12,6 +12,7 @@
 #include "platform/Pointer.h"
 #include "platform/Surface.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace yr::web {
@@ -40,6 +41,9 @@ public:
     void StartLoop();
     // Alt+Enter as the player gives it, from the keyboard or from the page's button.
     void SwitchFullScreen();
+    // The page's on-screen pad holds (or lets go of) one of the game's keys, as the keyboard
+    // would: it goes through the same held keys, so the game reads it the same way.
+    void TouchKey(std::uint16_t virtualKey, bool down);
 
 private:
     struct Impl;

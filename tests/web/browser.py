@@ -48,12 +48,21 @@ def find_chromium():
 class Site:
     """The built site served on 127.0.0.1 at a free port, from a thread of this process."""
 
-    def __init__(self, root):
+    def __init__(self, root, slow=None):
+        """slow: {file name: seconds} to hold back before answering, as a slow network would."""
         if not os.path.isfile(os.path.join(root, "index.html")):
             raise BrowserError(f"no site at {root} (bash tools/web.sh builds it)")
+        delays = dict(slow or {})
 
         class Quiet(http.server.SimpleHTTPRequestHandler):
-            extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, ".wasm": "application/wasm"}
+            extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, ".wasm": "application/wasm",
+                              ".webmanifest": "application/manifest+json"}
+
+            def do_GET(self):
+                delay = delays.get(self.path.split("?")[0].lstrip("/"))
+                if delay:
+                    time.sleep(min(delay, 5))
+                super().do_GET()
 
             def log_message(self, *args):
                 pass
@@ -72,7 +81,7 @@ class Site:
 class Browser:
     """One Chromium process with one page attached, its events collected as they come."""
 
-    def __init__(self, width=1024, height=768, downloads=None):
+    def __init__(self, width=1024, height=768, downloads=None, mobile=False):
         self.profile = tempfile.mkdtemp(prefix="yr-chromium-")
         to_browser_r, self._to_browser = os.pipe()
         self._from_browser, from_browser_w = os.pipe()
@@ -104,8 +113,12 @@ class Browser:
             self.call(f"{domain}.enable")
         # Headless pages never have the system's focus; the game's keys need it.
         self.call("Emulation.setFocusEmulationEnabled", {"enabled": True})
+        # A phone: touch only, its screen's size, the viewport a phone's browser gives a page.
         self.call("Emulation.setDeviceMetricsOverride",
-                  {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
+                  {"width": width, "height": height, "deviceScaleFactor": 2 if mobile else 1, "mobile": mobile,
+                   "screenWidth": width, "screenHeight": height})
+        if mobile:
+            self.call("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
         if downloads:
             self.call("Browser.setDownloadBehavior",
                       {"behavior": "allow", "downloadPath": downloads, "eventsEnabled": True}, session=False)
@@ -215,6 +228,16 @@ class Browser:
         if kind != "mouseMoved":
             params["clickCount"] = 1
         self.call("Input.dispatchMouseEvent", params)
+
+    def touch(self, kind, points):
+        """kind is touchStart, touchMove or touchEnd; points: (x, y) of the fingers on the page
+        (none for touchEnd)."""
+        self.call("Input.dispatchTouchEvent", {"type": kind, "touchPoints": [
+            {"x": x, "y": y, "id": i, "radiusX": 4, "radiusY": 4, "force": 1} for i, (x, y) in enumerate(points)]})
+
+    def tap(self, x, y):
+        self.touch("touchStart", [(x, y)])
+        self.touch("touchEnd", [])
 
     def console_errors(self):
         """Every error the page reported: console errors, uncaught exceptions, failed loads."""

@@ -135,5 +135,41 @@ TEST(WebPageLoop, KeysAndClicksReachTheTargetAndNothingWithoutOne) {
     EXPECT_EQ(rig.form.keys.size(), 1u);
 }
 
+TEST(WebPageLoop, ATapsClickWaitsForTheTickThatReadsThePointer) {
+    // The form counts the clicks it had when each tick ran.
+    struct Counting final : ITickTarget {
+        [[nodiscard]] TTickSchedule Schedule() const override {
+            return TTickSchedule{.Running = true, .Interval = 25, .Generation = 1};
+        }
+        void Tick() override { clicksAtTick.push_back(clicks); }
+        void KeyDown(std::uint16_t, TShiftState) override {}
+        void Click() override { ++clicks; }
+        int clicks = 0;
+        std::vector<int> clicksAtTick;
+    } form;
+    TPageLoop loop;
+    loop.SetTarget(&form, 0);
+    loop.ClickAfterNextTick();
+    loop.ClickAfterNextTick();
+    EXPECT_FALSE(loop.Frame(10)); // no tick: the clicks still wait
+    EXPECT_EQ(form.clicks, 0);
+    ASSERT_TRUE(loop.Frame(25));
+    EXPECT_EQ(form.clicksAtTick, (std::vector<int>{0})); // that tick saw the pointer, not the click
+    EXPECT_EQ(form.clicks, 2);                           // both are there for the next one
+    ASSERT_TRUE(loop.Frame(50));
+    EXPECT_EQ(form.clicksAtTick, (std::vector<int>{0, 2}));
+
+    // A tap made for one game never reaches the next one.
+    loop.ClickAfterNextTick();
+    loop.SetTarget(&form, 60);
+    ASSERT_TRUE(loop.Frame(85));
+    EXPECT_EQ(form.clicks, 2);
+    loop.SetTarget(nullptr, 90);
+    loop.ClickAfterNextTick();
+    loop.SetTarget(&form, 90);
+    ASSERT_TRUE(loop.Frame(115));
+    EXPECT_EQ(form.clicks, 2);
+}
+
 } // namespace
 } // namespace yr::web

@@ -44,6 +44,7 @@ def run_native(*args):
 class PageFixture(unittest.TestCase):
     """A fresh browser for every test; the site served once for all."""
     viewport = (1024, 768)
+    mobile = False  # a phone: touch only, the page laid out as a phone's browser does
 
     @classmethod
     def setUpClass(cls):
@@ -55,7 +56,7 @@ class PageFixture(unittest.TestCase):
 
     def setUp(self):
         self.work = tempfile.mkdtemp(prefix="yr-web-test-")
-        self.browser = Browser(*self.viewport, downloads=self.work)
+        self.browser = Browser(*self.viewport, downloads=self.work, mobile=self.mobile)
         # Pieces of the console errors a test brings about on purpose; each must come up.
         self.expected_console = []
 
@@ -125,6 +126,40 @@ class PageFixture(unittest.TestCase):
         self.browser.evaluate("document.getElementById('restart').click()")
         self.browser.wait_for("yulerunner.ticks() >= 2")
 
+    def element_middle(self, selector):
+        return self.browser.evaluate(
+            "(() => { const r = document.querySelector(%s).getBoundingClientRect();"
+            " return [r.left + r.width / 2, r.top + r.height / 2]; })()" % json.dumps(selector))
+
+    def download_replay(self, tap=False):
+        """The replay the page's link saves, followed by a click (or a tap); its path."""
+        self.browser.evaluate("document.getElementById('download').scrollIntoView({block: 'center'})")
+        link = self.element_middle("#download")
+        if tap:
+            self.browser.tap(*link)
+        else:
+            self.click_at(*link)
+        deadline = time.monotonic() + 20
+        downloaded = []
+        while time.monotonic() < deadline:
+            downloaded = [n for n in os.listdir(self.work) if n.endswith(".replay")]
+            if downloaded:
+                break
+            time.sleep(0.1)
+        self.assertEqual(len(downloaded), 1, "the link saved no replay")
+        return os.path.join(self.work, downloaded[0])
+
+    def assert_desktop_plays_to_the_same_trace(self, path):
+        """The desktop's headless game, given the replay at `path`, gives the page's trace."""
+        with open(path) as f:
+            end = int(f.read().strip().splitlines()[-1].split()[1])
+        native_trace = os.path.join(self.work, "native.trace")
+        run_native("--headless", "--replay", path, "--ticks", str(end), "--trace", native_trace)
+        page_trace = self.browser.evaluate("yulerunner.trace()").splitlines(keepends=True)[:end]
+        with open(native_trace) as f:
+            self.assertEqual("".join(page_trace), f.read())
+        return end
+
 
 
 class PageTest(PageFixture):
@@ -186,12 +221,31 @@ class PageTest(PageFixture):
             with self.subTest(level=entry["file"]):
                 self.browser.evaluate("(() => { const s = document.getElementById('level');"
                                       f" s.value = {json.dumps(entry['file'])}; s.dispatchEvent(new Event('change')); }})()")
+                # A level whose picture the page does not hold yet starts once it has come.
+                self.browser.wait_for(f"yulerunner.level() === {json.dumps(entry['file'])}", timeout=10)
                 self.assertLess(self.browser.evaluate("yulerunner.ticks()"), 20, "choosing a level starts a new game")
                 self.browser.wait_for("yulerunner.ticks() >= 2")
                 with open(os.path.join(DATA, entry["file"]), encoding="utf-8") as level:
                     ghosts = sum(line.startswith("Ghost:") for line in level)
                 self.assertEqual(len(self.state()["ghosts"]), ghosts)
                 self.assertEqual(self.browser.evaluate("document.activeElement.id"), "screen")
+
+    def test_a_visit_fetches_the_pictures_of_the_levels_it_plays_only(self):
+        fetched = ("performance.getEntriesByType('resource').map(e => new URL(e.name).pathname)"
+                   ".filter(p => p.startsWith('/data/'))")
+        self.open_game("level=levels/Nest.map&seed=3")
+        with open(os.path.join(DATA, "levels", "Nest.map"), encoding="utf-8") as level:
+            ghosts = sum(line.startswith("Ghost:") for line in level)
+        self.assertEqual(len(self.state()["ghosts"]), ghosts)
+        self.assertEqual(self.browser.evaluate(fetched), ["/data/levels/NestMaze.bmp"])
+        # The game's own level comes with the module's data; another is fetched when chosen.
+        self.browser.evaluate("(() => { const s = document.getElementById('level');"
+                              " s.value = 'levels/Field.map'; s.dispatchEvent(new Event('change')); })()")
+        self.browser.wait_for("yulerunner.level() === 'levels/Field.map'")
+        self.browser.evaluate("(() => { const s = document.getElementById('level');"
+                              " s.value = 'Map.map'; s.dispatchEvent(new Event('change')); })()")
+        self.assertEqual(self.browser.evaluate("yulerunner.level()"), "Map.map")
+        self.assertEqual(self.browser.evaluate(fetched), ["/data/levels/NestMaze.bmp", "/data/levels/FieldMaze.bmp"])
 
     def test_the_steering_keys_turn_the_runner(self):
         self.open_game("seed=3")
@@ -755,3 +809,341 @@ class ScoresTest(PageFixture):
         self.run_until(lambda s: not s["timer"])
         self.browser.wait_for("document.querySelectorAll('#scores-body tr').length >= 1")
         self.assertEqual([r["cells"][1] for r in self.rows() if r["marked"]], [kept])
+
+
+class LayoutTest(PageFixture):
+    """The picture shows where it stays: no layout shift once the first frame is up, even when
+    the style sheet comes late, on a desktop's window and on a phone's."""
+
+    SHIFTS = ("window.__shifts = [];"
+              " new PerformanceObserver((list) => { for (const e of list.getEntries())"
+              " window.__shifts.push([e.startTime, e.value]); }).observe({type: 'layout-shift', buffered: true});")
+
+    def loads(self, slow_style):
+        self.browser.call("Page.addScriptToEvaluateOnNewDocument", {"source": self.SHIFTS})
+        site = Site(SITE, slow={"page.css": slow_style}) if slow_style else self.site
+        try:
+            for attempt in range(3):
+                with self.subTest(attempt=attempt, slow_style=slow_style):
+                    self.browser.navigate(site.url + "?seed=2")
+                    self.browser.wait_for("window.yulerunner !== undefined")
+                    self.assertEqual(self.browser.evaluate("yulerunner.ready"), 0)
+                    self.browser.wait_for("yulerunner.page().frames >= 10")
+                    first_at = self.browser.evaluate("yulerunner.page().firstFrameAt")
+                    later = [s for s in self.browser.evaluate("window.__shifts") if s[0] >= first_at]
+                    self.assertEqual(later, [], "the layout shifted after the first frame")
+                    self.assertEqual(self.browser.evaluate("yulerunner.page().firstFrameRect"), self.canvas_rect())
+                    # And the style sheet is in place by then.
+                    self.assertEqual(self.browser.evaluate(
+                        "getComputedStyle(document.getElementById('stage')).backgroundColor"), "rgb(0, 0, 0)")
+        finally:
+            if site is not self.site:
+                site.close()
+
+    def test_the_picture_stays_where_its_first_frame_shows(self):
+        for slow_style in (0, 0.8):
+            self.loads(slow_style)
+        self.assertEqual(self.canvas_rect(), [24, 87, 640, 480])
+
+
+class PhoneLayoutTest(LayoutTest):
+    viewport = (844, 390)
+    mobile = True
+
+    def test_the_picture_stays_where_its_first_frame_shows(self):
+        for slow_style in (0, 0.8):
+            self.loads(slow_style)
+        left, top, width, height = self.canvas_rect()
+        # The picture fits the phone's screen beside the pad, at 4:3.
+        self.assertLessEqual(top + height, 390)
+        self.assertAlmostEqual(width / height, 4 / 3, places=2)
+        pad = self.browser.evaluate("(() => { const r = document.getElementById('pad').getBoundingClientRect();"
+                                    " return [r.left, r.top, r.width, r.height]; })()")
+        self.assertGreaterEqual(pad[0], left + width)
+        self.assertLessEqual(pad[0] + pad[2], 844)
+
+
+class TouchTest(PageFixture):
+    """A phone-sized Chromium with touch only: the finger is the crosshair, the pad steers."""
+    viewport = (844, 390)
+    mobile = True
+
+    def pad_button(self, direction):
+        return self.element_middle(f"#pad .{direction}")
+
+    def hold_pad(self, direction, ticks):
+        x, y = self.pad_button(direction)
+        self.browser.touch("touchStart", [(x, y)])
+        self.wait_ticks(ticks)
+        self.browser.touch("touchEnd", [])
+
+    def test_touch_alone_plays_a_game_the_desktop_replays_to_the_same_trace(self):
+        self.open_game("seed=5&trace=1")
+        self.assertTrue(self.browser.evaluate("document.documentElement.classList.contains('touch')"))
+        self.assertEqual(self.browser.evaluate("getComputedStyle(document.getElementById('pad')).visibility"),
+                         "visible")
+        # The page neither scrolls nor zooms under a finger on the picture.
+        self.assertEqual(self.browser.evaluate("getComputedStyle(document.getElementById('stage')).touchAction"),
+                         "none")
+
+        # The first tap also takes the game full screen, through the game's own switch.
+        self.browser.tap(*self.page_point(320, 20))
+        self.browser.wait_for("document.fullscreenElement !== null")
+        self.assertEqual(self.full_screen(), "stage")
+        self.wait_ticks(3)
+        left, top, width, height = self.canvas_rect()
+        self.assertEqual((top, height), (0, 390))
+        # The pad is beside the picture, in the black bar, on the full screen too.
+        px, py = self.pad_button("up")
+        self.assertGreater(px, left + width)
+
+        # The pad steers: from the start the way up is open.
+        start = self.state()["player"]
+        self.hold_pad("up", 6)
+        moved = self.state()["player"]
+        self.assertEqual(moved["direction"], 1)
+        self.assertLess(moved["y"], start["y"])
+        # A tap on an arrow shorter than a tick still turns the runner.
+        for direction, want in (("down", 3), ("left", 4), ("right", 2)):
+            with self.subTest(direction=direction):
+                x, y = self.pad_button(direction)
+                self.browser.tap(x, y)
+                self.wait_ticks(3)
+                self.assertEqual(self.state()["player"]["direction"], want)
+
+        # A tap on a ghost freezes it: the pointer goes under the finger, the shot follows.
+        frozen = None
+        for _ in range(10):
+            ghost = self.state()["ghosts"][0]
+            self.browser.tap(*self.page_point(ghost["x"] + 4, ghost["y"] + 4))
+            self.wait_ticks(3)
+            state = self.state()
+            if state["ghosts"][0]["frozen"]:
+                frozen = state
+                break
+        self.assertIsNotNone(frozen, "the tapped ghost was never frozen")
+        replay = self.browser.evaluate("yulerunner.replay()")
+        self.assertIn(" click\n", replay)
+        self.assertIn(" keys up\n", replay)
+        # A tap's click never comes with the pointer's move to the finger but on a tick after it.
+        lines = [l.split() for l in replay.splitlines() if l[:1].isdigit()]
+        clicks = [int(l[0]) for l in lines if l[1] == "click"]
+        moves = {int(l[0]) for l in lines if l[1] == "mouse"}
+        self.assertEqual([tick for tick in clicks if tick in moves], [], lines)
+        self.assertIn(clicks[0] - 1, moves, lines)
+
+        # Out of full screen the link is tapped, and the desktop plays the game to the same trace.
+        self.browser.evaluate("document.exitFullscreen()")
+        self.browser.wait_for("document.fullscreenElement === null")
+        self.wait_ticks(2)
+        path = self.download_replay(tap=True)
+        self.assertGreater(self.assert_desktop_plays_to_the_same_trace(path), frozen["tick"])
+
+    def test_the_pad_hides_while_the_keyboard_is_in_use_and_shows_again_at_a_touch(self):
+        self.open_game("seed=3")
+        visibility = "getComputedStyle(document.getElementById('pad')).visibility"
+        self.assertEqual(self.browser.evaluate(visibility), "visible")
+        self.browser.evaluate("document.getElementById('screen').focus()")
+        self.press("ArrowLeft", "ArrowLeft", 0x25)
+        self.assertEqual(self.browser.evaluate(visibility), "hidden")
+        self.browser.tap(*self.page_point(320, 20))
+        self.browser.wait_for(f"{visibility} === 'visible'")
+
+
+class GamepadTest(PageFixture):
+    """Game pads through the Gamepad API. A headless browser has no pad to plug in, so the page
+    is handed one: navigator.getGamepads answers with a pad the test moves, and the browser's
+    connection event announces it, as a real pad's first press does."""
+    viewport = (844, 390)
+    mobile = True
+
+    HOOK = ("(() => { const pad = {id: 'test pad', index: 0, connected: true, mapping: 'standard', timestamp: 0,"
+            " axes: [0, 0, 0, 0], buttons: Array.from({length: 17}, () => ({pressed: false, touched: false, value: 0}))};"
+            " window.__pad = pad; Object.defineProperty(navigator, 'getGamepads', {configurable: true,"
+            " value: () => [pad, null, null, null]});"
+            " const e = new Event('gamepadconnected'); e.gamepad = pad; window.dispatchEvent(e); })()")
+
+    def button(self, index, value):
+        self.browser.evaluate(f"(() => {{ const b = window.__pad.buttons[{index}]; b.value = {value};"
+                              f" b.pressed = {value} >= 0.5; window.__pad.timestamp += 1; }})()")
+
+    def axes(self, *values):
+        self.browser.evaluate(f"window.__pad.axes = {json.dumps(list(values))}")
+
+    def test_the_pad_steers_aims_fires_and_switches_as_on_the_desktop(self):
+        self.open_game("seed=5&trace=1")
+        self.browser.evaluate(self.HOOK)
+        # Nothing on the picture was clicked: a pad needs no focus of the picture.
+        self.browser.evaluate("document.activeElement.blur()")
+        self.wait_ticks(2)
+        start = self.state()["player"]
+        self.button(12, 1)  # d-pad up
+        self.wait_ticks(6)
+        self.button(12, 0)
+        moved = self.state()["player"]
+        self.assertEqual(moved["direction"], 1)
+        self.assertLess(moved["y"], start["y"])
+        self.assertTrue(self.browser.evaluate("document.documentElement.classList.contains('gamepad')"))
+        self.assertEqual(self.browser.evaluate("getComputedStyle(document.getElementById('pad')).visibility"),
+                         "hidden")
+        cases = [((1, 0, 0, 0), 2), ((0, 1, 0, 0), 3), ((-0.9, 0.1, 0, 0), 4)]  # the left stick
+        for axes, direction in cases:
+            with self.subTest(axes=axes):
+                self.axes(*axes)
+                self.wait_ticks(4)
+                self.assertEqual(self.state()["player"]["direction"], direction)
+        self.axes(0, 0, 0, 0)
+
+        # The right stick moves the pointer on from where the mouse left it; A and the right
+        # trigger fire; Back is Alt+Enter.
+        self.browser.mouse("mouseMoved", *self.page_point(100, 200))
+        self.wait_ticks(2)
+        before = self.state()["mouse"]
+        # The picture is scaled on the phone: the nearest pixel.
+        self.assertLessEqual(max(abs(before[0] - 100), abs(before[1] - 200)), 1, before)
+        self.axes(0, 0, 1, 0)
+        self.wait_ticks(10)
+        self.axes(0, 0, 0, 0)
+        self.wait_ticks(1)
+        after = self.state()["mouse"]
+        self.assertGreater(after[0], before[0] + 20)
+        self.assertEqual(after[1], before[1])
+        self.button(0, 1)
+        self.wait_ticks(2)
+        self.button(0, 0)
+        self.button(7, 0.8)
+        self.wait_ticks(2)
+        self.button(7, 0.1)
+        self.button(8, 1)
+        self.wait_ticks(2)
+        self.button(8, 0)
+        self.wait_ticks(2)
+        replay = self.browser.evaluate("yulerunner.replay()")
+        lines = [l.split()[1:] for l in replay.splitlines() if l[:1].isdigit()]
+        self.assertEqual(lines.count(["click"]), 2, replay)
+        self.assertIn(["altenter"], lines)
+        # The pad's game is a game like any other: the desktop plays it to the same trace.
+        path = os.path.join(self.work, "pad.replay")
+        with open(path, "w") as f:
+            f.write(replay)
+        self.assert_desktop_plays_to_the_same_trace(path)
+
+
+class OfflineTest(PageFixture):
+    """The site as an installed app: its manifest and icons, and a service worker that keeps it
+    for playing offline, under a name of its build's, never keeping the leaderboard's answers."""
+
+    def own_site(self, extra=None):
+        """A copy of the site (its files linked) in a folder of the test's, served on its own."""
+        folder = os.path.join(self.work, "site")
+        os.makedirs(folder, exist_ok=True)
+        for name in os.listdir(SITE):
+            if not os.path.exists(os.path.join(folder, name)):
+                os.symlink(os.path.join(os.path.realpath(SITE), name), os.path.join(folder, name))
+        for name, text in (extra or {}).items():
+            os.makedirs(os.path.dirname(os.path.join(folder, name)), exist_ok=True)
+            with open(os.path.join(folder, name), "w") as f:
+                f.write(text)
+        return folder, Site(folder)
+
+    def wait_kept(self):
+        self.browser.wait_for("yulerunner.offline !== undefined")
+        self.browser.evaluate("yulerunner.offline.then(() => navigator.serviceWorker.ready).then(() => 0)")
+        self.browser.wait_for("navigator.serviceWorker.controller !== null")
+
+    def caches(self):
+        return self.browser.evaluate(
+            "caches.keys().then(names => Promise.all(names.map(n => caches.open(n).then(c => c.keys())"
+            ".then(keys => [n, keys.map(k => new URL(k.url).pathname)]))))")
+
+    def test_the_manifest_names_the_runners_icons(self):
+        self.open_game()
+        href = self.browser.evaluate("document.querySelector('link[rel=manifest]').href")
+        manifest = self.browser.evaluate(f"fetch({json.dumps(href)}).then(r => r.json())")
+        self.assertEqual(manifest["name"], "Yulerunner")
+        self.assertEqual(manifest["display"], "fullscreen")
+        sizes = set()
+        for icon in manifest["icons"]:
+            with open(os.path.join(SITE, icon["src"]), "rb") as f:
+                picture = read_png(f.read())
+            self.assertEqual(f"{picture.width}x{picture.height}", icon["sizes"])
+            sizes.add(icon["sizes"])
+        self.assertLessEqual({"192x192", "512x512"}, sizes)
+
+    def test_after_one_visit_the_game_reloads_and_plays_with_the_network_off(self):
+        folder, site = self.own_site()
+        try:
+            self.browser.navigate(site.url + "?seed=4")
+            self.browser.wait_for("window.yulerunner !== undefined")
+            self.assertEqual(self.browser.evaluate("yulerunner.ready"), 0)
+            self.wait_kept()
+            kept = self.caches()
+            self.assertEqual(len(kept), 1, kept)
+            with open(os.path.join(SITE, "sw.js")) as f:
+                version = next(l for l in f if l.startswith("const VERSION")).split('"')[1]
+            self.assertEqual(kept[0][0], "yulerunner-" + version)
+            for name in ("/", "/index.html", "/yulerunner.wasm", "/yulerunner.data", "/levels.json"):
+                self.assertIn(name, kept[0][1])
+        finally:
+            # No server at all from here on, and the browser told it is offline.
+            site.close()
+        self.browser.call("Network.enable")
+        self.browser.call("Network.emulateNetworkConditions",
+                          {"offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+        self.browser.navigate(site.url + "?seed=6")
+        self.browser.wait_for("window.yulerunner !== undefined")
+        self.assertEqual(self.browser.evaluate("yulerunner.ready"), 0, "the game did not start offline")
+        self.browser.wait_for("yulerunner.ticks() >= 40")
+        self.assertEqual(self.browser.evaluate("fetch('levels.json').then(r => r.status)"), 200)
+        # Another level of the list plays offline too.
+        with open(os.path.join(SITE, "levels.json")) as f:
+            other = json.load(f)[-1]["file"]
+        self.browser.evaluate("(() => { const s = document.getElementById('level');"
+                              f" s.value = {json.dumps(other)}; s.dispatchEvent(new Event('change')); }})()")
+        self.browser.wait_for("yulerunner.ticks() >= 2")
+        self.assertEqual(self.browser.evaluate("document.getElementById('level').value"), other)
+        self.assertEqual(self.errors_on_page(), [])
+
+    def test_the_leaderboards_answers_always_come_from_the_network(self):
+        folder, site = self.own_site({"api/v1/scores": '{"n": 1}'})
+        try:
+            self.browser.navigate(site.url)
+            self.browser.wait_for("window.yulerunner !== undefined")
+            self.assertEqual(self.browser.evaluate("yulerunner.ready"), 0)
+            self.wait_kept()
+            # Past the browser's own HTTP cache, which the live server rules with its headers.
+            ask = "fetch('api/v1/scores', {cache: 'no-store'}).then(r => r.json()).then(j => j.n)"
+            self.assertEqual(self.browser.evaluate(ask), 1)
+            with open(os.path.join(folder, "api", "v1", "scores"), "w") as f:
+                f.write('{"n": 2}')
+            self.assertEqual(self.browser.evaluate(ask), 2, "an answer came from a copy")
+            self.assertEqual(self.browser.evaluate(
+                "fetch('/api/v1/scores', {cache: 'no-store'}).then(r => r.json()).then(j => j.n)"), 2)
+            for name, paths in self.caches():
+                self.assertEqual([p for p in paths if "/api/" in p], [], name)
+        finally:
+            site.close()
+        # With the server gone the question fails; nothing answers it in its place.
+        self.expected_console.append("ERR_CONNECTION_REFUSED")
+        self.assertEqual(self.browser.evaluate(
+            "fetch('api/v1/scores').then(() => 'answered', () => 'failed')"), "failed")
+
+    def test_a_new_build_replaces_the_kept_copy(self):
+        folder, site = self.own_site()
+        try:
+            self.browser.navigate(site.url)
+            self.browser.wait_for("window.yulerunner !== undefined")
+            self.assertEqual(self.browser.evaluate("yulerunner.ready"), 0)
+            self.wait_kept()
+            [(old, _)] = self.caches()
+            # The build of a new page: a worker of another version.
+            with open(os.path.join(SITE, "sw.js")) as f:
+                worker = f.read()
+            os.remove(os.path.join(folder, "sw.js"))
+            with open(os.path.join(folder, "sw.js"), "w") as f:
+                f.write(worker.replace(old[len("yulerunner-"):], "0123456789abcdef"))
+            self.browser.evaluate("navigator.serviceWorker.getRegistration().then(r => r.update()).then(() => 0)")
+            self.browser.wait_for("caches.keys().then(n => n.length === 1 && n[0] === 'yulerunner-0123456789abcdef')",
+                                  timeout=30)
+        finally:
+            site.close()
