@@ -91,7 +91,14 @@ TResult TConnection::Run(TStatement statement, const std::vector<std::string>& p
     const auto& text = TextOf(statement);
     std::vector<const char*> values;
     values.reserve(params.size());
-    for (const auto& p : params) values.push_back(p.c_str());
+    for (const auto& p : params) {
+        // libpq takes text parameters as C strings: a zero byte would cut the value short
+        // without a word, and PostgreSQL's text cannot hold one anyway.
+        if (p.find('\0') != std::string::npos) {
+            throw EStoreError("PostgreSQL store (" + shownAs_ + "): " + text.Name + " refused a text with a zero byte");
+        }
+        values.push_back(p.c_str());
+    }
     TResult result(PQexecPrepared(conn_.get(), text.Name, static_cast<int>(values.size()), values.data(), nullptr,
                                   nullptr, 0));
     return Check(std::move(result), text.Name);
@@ -108,6 +115,9 @@ TResult TConnection::Check(TResult result, std::string_view what) {
     std::string detail = result ? PQresultErrorMessage(result.get()) : "";
     if (detail.empty()) detail = PQerrorMessage(conn_.get());
     while (!detail.empty() && (detail.back() == '\n' || detail.back() == ' ')) detail.pop_back();
+    // A script that failed inside its transaction would leave every later statement on this
+    // connection refused; the connection goes back to the pool clean.
+    if (PQtransactionStatus(conn_.get()) != PQTRANS_IDLE) TResult(PQexec(conn_.get(), "ROLLBACK"));
     throw EStoreError(Scrub("PostgreSQL store (" + shownAs_ + "): " + std::string(what) + " failed: " + detail,
                             secrets_));
 }

@@ -107,6 +107,25 @@ TEST_F(PgStore, KeepsEveryFieldOfARunAsGiven) {
     EXPECT_EQ(store_->PendingCount(), static_cast<std::int64_t>(players.size()));
 }
 
+// What PostgreSQL's text cannot hold is refused with an error, never stored cut short, and the
+// store goes on working.
+TEST_F(PgStore, RefusesTextItCannotKeepAndCarriesOn) {
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"zero byte in the replay", std::string("yulerunner replay 1\0seed 1\n", 27)},
+        {"invalid UTF-8 in the replay", "yulerunner replay 1\n\xff\xfe\n"},
+    };
+    for (const auto& [what, replay] : cases) {
+        auto run = NewRun("0123456789abcdef", "A", 1, 1);
+        run.Replay = replay;
+        EXPECT_THROW((void)store_->AddRun(run), EStoreError) << what;
+    }
+    auto zeroName = NewRun("0123456789abcdef", std::string("A\0B", 3), 1, 1);
+    EXPECT_THROW((void)store_->AddRun(zeroName), EStoreError);
+    EXPECT_EQ(admin_->Exec("SELECT count(*) FROM runs"), "0");
+    const auto id = store_->AddRun(NewRun("0123456789abcdef", "A", 1, 1));
+    EXPECT_EQ(store_->GetRun(id)->Player, "A");
+}
+
 TEST_F(PgStore, ClaimsTheOldestFreeRunAndTakesItAgainOnlyAfterItsLease) {
     EXPECT_EQ(store_->ClaimNext(10'000, 1'000), std::nullopt);
     const auto first = store_->AddRun(NewRun("aaaaaaaaaaaaaaaa", "A", 10, 1));
