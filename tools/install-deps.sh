@@ -13,7 +13,8 @@
 #   web      the browser build (tools/web.sh)
 #   browser  a headless Chromium for the page's tests and measurements (tests/web/run.sh)
 #   bench    the benchmarks (bench/run.sh)
-# test, fuzz and bench come with play, as they build the game. tools/test.sh runs all but the
+#   server   the leaderboard server (yulerunner-server) and its tests against SQLite and PostgreSQL
+# test, fuzz, bench and server come with play, as they build the game. tools/test.sh runs all but the
 # benchmarks and asks for those groups at once.
 # Each group below is read by its name, group_NAME.
 # shellcheck disable=SC2034
@@ -48,8 +49,11 @@ group_web=(cmake make python3 emscripten nodejs fonts-liberation)
 group_browser=(chromium python3)
 # Google Benchmark; the window runs on Xvfb; the table is written by Python.
 group_bench=(libbenchmark-dev xvfb python3)
+# The leaderboard server: HTTP, JSON, SQLite, and libpq with a PostgreSQL 15 whose initdb and
+# pg_ctl the tests start a cluster of their own with.
+group_server=(libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libpq-dev postgresql-15)
 
-all_groups=(play test fuzz web browser bench)
+all_groups=(play test fuzz web browser bench server)
 
 usage() {
   echo "usage: tools/install-deps.sh [--list] [GROUP...]   groups: ${all_groups[*]}" >&2

@@ -4,7 +4,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="$(nproc)"
-bash "$here/tools/install-deps.sh" play test web browser fuzz
+bash "$here/tools/install-deps.sh" play test web browser fuzz server
 export YR_NO_MESSAGE_BOX=1
 # Tests play games to their end in the window as well; the score tables and settings they leave
 # go to a folder of the run's own, never to the user's.

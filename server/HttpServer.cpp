@@ -1,0 +1,121 @@
+#include "server/HttpServer.h"
+
+#include "server/Json.h"
+#include "server/Validation.h"
+
+#include <httplib.h>
+
+#include <stdexcept>
+
+namespace yr::server {
+
+namespace {
+
+constexpr time_t kTimeoutSeconds = 5;
+// Requests one connection may make before it is closed, so a client cannot hold a thread forever.
+constexpr std::size_t kKeepAliveRequests = 100;
+
+void Answer(const TApiResponse& answer, httplib::Response& res) {
+    res.status = answer.Status;
+    res.set_content(answer.Body, answer.ContentType.c_str());
+    res.set_header("Cache-Control", "no-store");
+    if (answer.RetryAfter) res.set_header("Retry-After", std::to_string(*answer.RetryAfter));
+}
+
+TApiRequest RequestOf(const httplib::Request& req) {
+    TApiRequest request{.Method = req.method, .Path = req.path, .Body = req.body, .Address = req.remote_addr};
+    for (const auto& [key, value] : req.params) request.Query.emplace(key, value);
+    return request;
+}
+
+std::string DefaultMessage(int status) {
+    switch (status) {
+    case 400: return "the request is malformed";
+    case 404: return "no such page";
+    case 405: return "that method is not taken here";
+    case 413: return "the body is over 1 MiB";
+    case 414: return "the address is too long";
+    case 416: return "that range is not in the file";
+    default: return status >= 500 ? "the server could not answer that" : "the request was refused";
+    }
+}
+
+} // namespace
+
+THttpServer::THttpServer(TApi& api, const THttpSettings& settings) : http_(std::make_unique<httplib::Server>()) {
+    httplib::Server& http = *http_;
+    const int threads = std::max(1, settings.Threads);
+    // httplib owns the queue it is handed.
+    http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
+    http.set_read_timeout(kTimeoutSeconds, 0);
+    http.set_write_timeout(kTimeoutSeconds, 0);
+    http.set_keep_alive_timeout(kTimeoutSeconds);
+    http.set_keep_alive_max_count(kKeepAliveRequests);
+    // Checked against Content-Length before a byte of the body is read.
+    http.set_payload_max_length(kMaxBodyBytes);
+    http.set_default_headers({{"X-Content-Type-Options", "nosniff"}});
+
+    if (!settings.SiteDir.empty()) {
+        if (!http.set_mount_point("/", settings.SiteDir))
+            throw std::runtime_error(settings.SiteDir + ": the site folder is not there");
+        for (const auto& [extension, type] : std::initializer_list<std::pair<const char*, const char*>>{
+                 {"wasm", "application/wasm"},
+                 {"js", "text/javascript; charset=utf-8"},
+                 {"mjs", "text/javascript; charset=utf-8"},
+                 {"json", "application/json"},
+                 {"webmanifest", "application/manifest+json"},
+                 {"html", "text/html; charset=utf-8"},
+                 {"css", "text/css; charset=utf-8"},
+                 {"svg", "image/svg+xml"},
+                 {"png", "image/png"},
+                 {"ico", "image/x-icon"},
+                 {"bmp", "image/bmp"},
+                 {"wav", "audio/wav"},
+                 {"ttf", "font/ttf"},
+                 {"txt", "text/plain; charset=utf-8"},
+                 {"map", "text/plain; charset=utf-8"},
+                 {"data", "application/octet-stream"}})
+            http.set_file_extension_and_mimetype_mapping(extension, type);
+    }
+
+    const auto handler = [&api](const httplib::Request& req, httplib::Response& res) {
+        Answer(api.Handle(RequestOf(req)), res);
+    };
+    const std::string everything = "/api/.*";
+    http.Get(everything, handler);
+    http.Post(everything, handler);
+    http.Put(everything, handler);
+    http.Delete(everything, handler);
+    http.Patch(everything, handler);
+    http.Options(everything, handler);
+
+    // Whatever httplib refuses itself (a body over the limit, a path that climbs out of the site,
+    // no such file) is answered in the API's shape too.
+    http.set_error_handler([](const httplib::Request&, httplib::Response& res) {
+        if (res.body.empty()) {
+            res.set_content(ErrorBody(DefaultMessage(res.status)), "application/json");
+            res.set_header("Cache-Control", "no-store");
+        }
+    });
+    http.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+        res.status = 500;
+        res.set_content(ErrorBody(DefaultMessage(500)), "application/json");
+    });
+
+    if (settings.Port == 0) {
+        port_ = http.bind_to_any_port(settings.Host);
+        if (port_ <= 0) throw std::runtime_error("cannot listen on " + settings.Host + " (any port)");
+    } else {
+        if (!http.bind_to_port(settings.Host, settings.Port))
+            throw std::runtime_error("cannot listen on " + settings.Host + ":" + std::to_string(settings.Port));
+        port_ = settings.Port;
+    }
+}
+
+THttpServer::~THttpServer() = default;
+
+void THttpServer::Serve() { (void)http_->listen_after_bind(); }
+
+void THttpServer::Stop() { http_->stop(); }
+
+} // namespace yr::server
