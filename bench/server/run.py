@@ -39,11 +39,12 @@ from concurrent.futures import ThreadPoolExecutor
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(ROOT, "tests", "server"))
 import pg_cluster  # noqa: E402
 
 # The options that lift the server's per-address limits for a load from one address.
-SERVER_LOAD_OPTIONS = []
+SERVER_LOAD_OPTIONS = ["--submit-rate", "1000000", "--read-rate", "1000000"]
 SUBMISSIONS = 2000
 SECTION = "## The leaderboard server"
 

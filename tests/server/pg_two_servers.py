@@ -25,14 +25,16 @@ import time
 import urllib.error
 import urllib.request
 
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import pg_cluster  # noqa: E402
 
 RUNS = 48
-LEASE_MS = 2000
+# The verifiers lease a run for their CPU cap plus 30 s.
+LEASE_MS = 32000
 VERIFIERS = 2
 # The per-address limits are raised: every request here comes from 127.0.0.1.
-SERVER_OPTIONS = []
+SERVER_OPTIONS = ["--submit-rate", "100000", "--read-rate", "100000", "--workers", "2", "--verify-cpu-seconds", "2"]
 
 
 def free_port():
@@ -125,6 +127,7 @@ def main():
     parser.add_argument("--game", required=True)
     parser.add_argument("--data", required=True)
     args = parser.parse_args()
+    args.server, args.game, args.data = (os.path.abspath(p) for p in (args.server, args.game, args.data))
     failures = []
 
     def check(ok, what):
@@ -199,6 +202,8 @@ def main():
                       f"run {run} verified with what its replay earns ({row}, expected {game['score']} points, "
                       f"{game['presents']} presents, {game['ticks']} ticks)")
             again = [r for r, row in rows.items() if int(row[4]) > 1]
+            print(f"{len(acknowledged)} of {len(games)} runs acknowledged, {len(rows)} in the database, "
+                  f"claimed again after the kill: {again}", flush=True)
             check(len(again) <= VERIFIERS, f"only the runs the dead server held were claimed twice ({again})")
             check(all(int(row[4]) >= 1 for row in rows.values()), "every finished run was claimed")
 
