@@ -2,9 +2,10 @@
 // address: each client is a thread with a keep-alive connection of its own, sending its next
 // request as soon as the last is answered.
 //
-//   yr_server_load reads  --port P --path PATH [--clients 64] [--seconds 30]
-//   yr_server_load submit --port P --bodies DIR [--clients 8] [--wait SECONDS]
+//   yr_server_load reads  --port P --path PATH [--clients 64] [--seconds 30] [--fresh 1]
+//   yr_server_load submit --port P --bodies DIR [--clients 8] [--wait SECONDS] [--fresh 1]
 //
+// --fresh 1 opens a new connection for every request instead of keeping one alive.
 // `reads` GETs PATH for the given time and prints the answers by status and the latency of the
 // answered ones (p50, p99, max). `submit` POSTs every file of DIR to /api/v1/runs once, prints
 // submissions a second, then polls the runs it was given ids for until none is pending (at most
@@ -39,6 +40,7 @@ struct TArgs {
     int Clients = 64;
     double Seconds = 30;
     double Wait = 600;
+    bool Fresh = false; // a new connection for every request instead of keep-alive
 };
 
 [[noreturn]] void Usage(const std::string& why) {
@@ -65,6 +67,7 @@ TArgs Parse(int argc, char** argv) {
             else if (key == "--clients") args.Clients = std::stoi(value);
             else if (key == "--seconds") args.Seconds = std::stod(value);
             else if (key == "--wait") args.Wait = std::stod(value);
+            else if (key == "--fresh") args.Fresh = value == "1";
             else Usage("unknown option " + key);
         } catch (const std::logic_error&) {
             Usage("bad value for " + key);
@@ -76,9 +79,12 @@ TArgs Parse(int argc, char** argv) {
     return args;
 }
 
-std::unique_ptr<httplib::Client> Connect(int port) {
+std::unique_ptr<httplib::Client> Connect(int port, bool keepAlive) {
     auto client = std::make_unique<httplib::Client>("127.0.0.1", port);
-    client->set_keep_alive(true);
+    client->set_keep_alive(keepAlive);
+    // Requests go out in one piece, as a browser sends them; Nagle would hold a second write
+    // back for the server's delayed ACK.
+    client->set_tcp_nodelay(true);
     client->set_connection_timeout(5, 0);
     client->set_read_timeout(10, 0);
     client->set_write_timeout(10, 0);
@@ -113,7 +119,7 @@ nlohmann::json Reads(const TArgs& args) {
     const auto end = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(args.Seconds));
     for (auto& tally : tallies) {
         threads.emplace_back([&tally, &args, end] {
-            auto client = Connect(args.Port);
+            auto client = Connect(args.Port, !args.Fresh);
             tally.LatencyMs.reserve(200'000);
             while (Clock::now() < end) {
                 const auto t0 = Clock::now();
@@ -136,6 +142,7 @@ nlohmann::json Reads(const TArgs& args) {
     for (const auto& [status, n] : all.ByStatus) total += n;
     return {{"mode", "reads"},
             {"path", args.Path},
+            {"fresh", args.Fresh},
             {"clients", args.Clients},
             {"seconds", seconds},
             {"requests", total},
@@ -171,7 +178,7 @@ nlohmann::json Submit(const TArgs& args) {
     const auto start = Clock::now();
     for (auto& tally : tallies) {
         threads.emplace_back([&] {
-            auto client = Connect(args.Port);
+            auto client = Connect(args.Port, !args.Fresh);
             for (auto i = next++; i < bodies.size(); i = next++) {
                 const auto t0 = Clock::now();
                 const auto answer = client->Post("/api/v1/runs", bodies[i], "application/json");
@@ -195,8 +202,10 @@ nlohmann::json Submit(const TArgs& args) {
     for (const auto& t : tallies) all.Merge(t);
     std::sort(all.LatencyMs.begin(), all.LatencyMs.end());
 
-    // Poll what is still pending, a round every 20 ms, until nothing is or the wait is over.
-    auto client = Connect(args.Port);
+    // Poll what is still pending, a round every 20 ms, until nothing is or the wait is over. A
+    // connection each, so that the poll's own pace never depends on how the server handles
+    // keep-alive.
+    auto client = Connect(args.Port, false);
     std::vector<std::int64_t> pending = ids;
     std::map<std::string, std::int64_t> states;
     std::map<std::string, std::int64_t> reasons;
@@ -225,6 +234,7 @@ nlohmann::json Submit(const TArgs& args) {
     const double verifySeconds = std::chrono::duration<double>(lastDone - start).count();
     return {{"mode", "submit"},
             {"clients", args.Clients},
+            {"fresh", args.Fresh},
             {"bodies", bodies.size()},
             {"statuses", all.Statuses()},
             {"submit_seconds", submitSeconds},

@@ -71,9 +71,10 @@ def proc_status(pid):
 
 
 def cpu_seconds(pid):
+    """The server's CPU time with that of the children it has waited for (the verifiers)."""
     with open(f"/proc/{pid}/stat") as f:
         fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+    return sum(int(x) for x in fields[11:15]) / os.sysconf("SC_CLK_TCK")
 
 
 def record(game, folder, seed, ticks=20000):
@@ -182,6 +183,12 @@ def measure(store_name, db, build, runs, args, scratch):
                      "--clients", str(args.clients), "--seconds", str(args.seconds), timeout=args.seconds + 120)
         stop.set()
         sampler.join()
+        # The same reads, each on a connection of its own: what the server's handling costs
+        # without whatever keep-alive adds. Shorter, so the closed connections' TIME_WAIT
+        # leaves the loopback its ports.
+        fresh = load(tool, "reads", "--port", str(server.port), "--path", f"/api/v1/levels/{level['hash']}/scores?limit=10",
+                     "--clients", str(args.clients), "--seconds", str(min(10.0, args.seconds)), "--fresh", "1",
+                     timeout=args.seconds + 120)
         under_load = max(samples) if samples else 0
         hwm = proc_status(pid)["VmHWM"]
 
@@ -189,7 +196,7 @@ def measure(store_name, db, build, runs, args, scratch):
         write_bodies(submit_dir, runs, level, copies=(SUBMISSIONS + len(runs) - 1) // len(runs))
         submit = load(tool, "submit", "--port", str(server.port), "--bodies", submit_dir, "--clients", "8", "--wait",
                       "0", timeout=600)
-        return {"idle_mb": idle, "verify": verify, "verify_cpu_s": cpu, "reads": reads, "load_mb": under_load,
+        return {"idle_mb": idle, "verify": verify, "verify_cpu_s": cpu, "reads": reads, "fresh": fresh, "load_mb": under_load,
                 "hwm_mb": hwm, "submit": submit}
     finally:
         server.stop()
@@ -209,13 +216,16 @@ def rows(store_name, m):
         f"{v['verified_ticks'] / m['verify_cpu_s']:,.0f} ticks and {verified / m['verify_cpu_s']:.1f} runs per CPU second; "
         f"{verified} verified, {rejected} rejected, {v['left_pending']} left pending",
         "every run verified", "yes" if verified == v["bodies"] else "**no**")
-    r = m["reads"]
-    statuses = ", ".join(f"{k}: {n:,}" for k, n in sorted(r["statuses"].items()))
-    bad = {k: n for k, n in r["statuses"].items() if not k.startswith("2") and k != "429"}
-    row(f"score reads, {r['clients']} clients for {r['seconds']:.0f} s",
-        f"p50 {r['p50_ms']:.2f} ms, p99 {r['p99_ms']:.2f} ms, max {r['max_ms']:.1f} ms; "
-        f"{r['requests_per_s']:,.0f} requests/s ({statuses})",
-        "p99 <= 20 ms, no error but 429", "yes" if r["p99_ms"] <= 20 and not bad else "**no**")
+    for key, how in (("reads", "keep-alive connections"), ("fresh", "a new connection for every request")):
+        r = m[key]
+        statuses = ", ".join(f"{k}: {n:,}" for k, n in sorted(r["statuses"].items()))
+        bad = {k: n for k, n in r["statuses"].items() if not k.startswith("2") and k != "429"}
+        met = r["p99_ms"] <= 20 and not bad
+        miss = "" if met or r["p99_ms"] <= 20 else f" (p99 {r['p99_ms'] / 20:.1f}x the goal)"
+        row(f"score reads, {r['clients']} clients for {r['seconds']:.0f} s, {how}",
+            f"p50 {r['p50_ms']:.2f} ms, p99 {r['p99_ms']:.2f} ms, max {r['max_ms']:.1f} ms; "
+            f"{r['requests_per_s']:,.0f} requests/s ({statuses})",
+            "p99 <= 20 ms, no error but 429", ("yes" if met else "**no**") + miss)
     s = m["submit"]
     statuses = ", ".join(f"{k}: {n:,}" for k, n in sorted(s["statuses"].items()))
     row(f"submissions, {s['bodies']:,} by {s['clients']} clients",
