@@ -6,6 +6,7 @@
 #include <httplib.h>
 
 #include <stdexcept>
+#include <sys/socket.h>
 
 namespace yr::server {
 
@@ -54,6 +55,16 @@ THttpServer::THttpServer(TApi& api, const THttpSettings& settings) : http_(std::
     // Checked against Content-Length before a byte of the body is read.
     http.set_payload_max_length(kMaxBodyBytes);
     http.set_default_headers({{"X-Content-Type-Options", "nosniff"}});
+    // httplib's own options add SO_REUSEPORT, with which a second server on a port already taken
+    // starts as if all were well and gets half the requests. Only SO_REUSEADDR, so a restarted
+    // server gets its port back at once and a second one is told the port is taken.
+    // An answer goes out as its headers and then its body; with Nagle's algorithm on, the body
+    // waits for the client's delayed ACK of the headers, some 40 ms on every request.
+    http.set_tcp_nodelay(true);
+    http.set_socket_options([](int sock) {
+        const int yes = 1;
+        (void)::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
 
     if (!settings.SiteDir.empty()) {
         if (!http.set_mount_point("/", settings.SiteDir))

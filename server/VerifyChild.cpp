@@ -8,9 +8,12 @@
 #include "server/ReplayCheck.h"
 #include "server/Validation.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <linux/close_range.h>
@@ -52,6 +55,28 @@ void CapSelf(int cpuSeconds) {
     if constexpr (!kAddressSanitizer) {
         const rlimit memory{.rlim_cur = kMemoryCap, .rlim_max = kMemoryCap};
         (void)::setrlimit(RLIMIT_AS, &memory);
+    }
+}
+
+// The tests' way to make a verifier break down as a hostile replay might: YR_VERIFY_FAULT holds
+// SEED:crash or SEED:spin, several apart by commas, and makes the child, given a replay with that
+// seed, crash or loop until its CPU cap stops it. Nothing a client sends can set it; only the
+// server's own environment does.
+void FaultForTests(const app::TReplay& replay) {
+    const char* fault = std::getenv("YR_VERIFY_FAULT");
+    if (fault == nullptr) return;
+    const std::string seed = std::to_string(replay.Seed) + ":";
+    std::string_view text(fault);
+    while (!text.empty()) {
+        const std::string_view item = text.substr(0, text.find(','));
+        text.remove_prefix(std::min(text.size(), item.size() + 1));
+        if (item.substr(0, seed.size()) != seed) continue;
+        const std::string_view kind = item.substr(seed.size());
+        if (kind == "crash") std::abort();
+        if (kind == "spin") {
+            std::atomic<std::uint64_t> turns = 0;
+            for (;;) turns.fetch_add(1, std::memory_order_relaxed);
+        }
     }
 }
 
@@ -127,6 +152,8 @@ int RunVerifyOne(const TVerifyOneOptions& options) {
             return 0;
         }
     }
+    if (std::getenv("YR_VERIFY_FAULT") != nullptr)
+        if (const TReplayCheck check = CheckReplay(replay); check.Replay) FaultForTests(*check.Replay);
     try {
         const TVerdict verdict = Judge(options.LevelFile, options.LevelHash, options.DataDir, replay);
         std::cout << VerdictLine(verdict) << std::endl;

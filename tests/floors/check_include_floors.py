@@ -7,7 +7,9 @@ own floor only the folders SAME_FLOOR names, which is the graph as it is, so tha
 starts to lean on presents unnoticed. The platform's backends (platform/sdl, platform/web) stand
 beside the platform: they may include it, and only app, which picks the backend, may include
 them. The libraries the backends wrap (SDL, X11, fontconfig, Emscripten) are theirs alone.
-tests/, bench/, fuzz/ and tools/ may include anything and are not read.
+server, the leaderboard, stands on app; nothing of the game includes it, and it includes no
+backend (it runs with no display at all). tests/, bench/, fuzz/ and tools/ may include anything
+and are not read.
 
     check_include_floors.py ROOT      check the tree at ROOT; exit 1 and list each wrong include
     check_include_floors.py --self-test
@@ -17,7 +19,7 @@ import re
 import sys
 import tempfile
 
-FLOORS = {"platform": 1, "fx": 2, "level": 3, "sprites": 3, "presents": 3, "game": 4, "app": 5}
+FLOORS = {"platform": 1, "fx": 2, "level": 3, "sprites": 3, "presents": 3, "game": 4, "app": 5, "server": 6}
 SAME_FLOOR = {"level": {"sprites"}, "presents": {"level", "sprites"}}
 BACKENDS = {"platform/sdl", "platform/web"}
 FOLDERS = sorted(set(FLOORS) | BACKENDS, key=len, reverse=True)  # longest first: platform/sdl before platform
@@ -101,6 +103,15 @@ def self_test():
         ("level/LevelGrammar.cpp", '#include "LevelGrammar.h"', False),
         ("tests/game/any_test.cpp", '#include "app/LevelCheck.h"', False),
         ("fx/GraphicFX.cpp", "#include <vector>", False),
+        ("server/Api.cpp", '#include "app/Replay.h"', False),
+        ("server/Verifier.cpp", '#include "game/GameRunner.h"', False),
+        ("server/Main.cpp", "#include <httplib.h>", False),
+        ("tests/server/api_test.cpp", '#include "server/Api.h"', False),
+        ("app/Headless.cpp", '#include "server/Store.h"', True),
+        ("game/FrameLoop.cpp", '#include "server/Api.h"', True),
+        ("server/Main.cpp", '#include "platform/sdl/SdlPlatform.h"', True),
+        ("server/Main.cpp", "#include <SDL.h>", True),
+        ("server/Main.cpp", "#include <emscripten.h>", True),
         ("sprites/Sprite.cpp", '#include "presents/TPowerUpUnit.h"', True),
         ("sprites/Sprite.cpp", '#include "level/TMapUnit.h"', True),
         ("level/TMapUnit.cpp", '#  include "presents/TPowerUpUnit.h"', True),
