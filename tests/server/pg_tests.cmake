@@ -23,6 +23,19 @@ add_test(NAME server.pg.store
          COMMAND Python3::Interpreter ${yr_pg_dir}/pg_cluster.py --timeout 600 -- $<TARGET_FILE:test_server_pg>)
 set_tests_properties(server.pg.store PROPERTIES FAIL_REGULAR_EXPRESSION "SKIPPED|\\[  FAILED  \\]" TIMEOUT 900)
 
+# The program's whole suite over loopback HTTP (server_suite.py) with its database in a
+# temporary cluster: YR_SERVER_TEST_DB, which the suite takes its database from, is that
+# cluster's URL. One entry (and one cluster) a group, as for SQLite.
+if(TARGET yulerunner-server AND TARGET yulerunner)
+  foreach(group Runs Hostile Restart Failing)
+    add_test(NAME server.pg.${group}
+             COMMAND Python3::Interpreter ${yr_pg_dir}/pg_cluster.py --timeout 800 --
+                     ${Python3_EXECUTABLE} ${yr_pg_dir}/server_suite.py --server $<TARGET_FILE:yulerunner-server>
+                     --game $<TARGET_FILE:yulerunner> --data $<TARGET_FILE_DIR:yulerunner> ${group})
+    set_tests_properties(server.pg.${group} PROPERTIES TIMEOUT 900 ENVIRONMENT "YR_NO_MESSAGE_BOX=1")
+  endforeach()
+endif()
+
 # Two servers sharing one database, one killed with SIGKILL during a burst of submissions.
 if(TARGET yulerunner-server AND TARGET yulerunner)
   add_test(NAME server.pg.two_servers
