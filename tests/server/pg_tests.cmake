@@ -37,9 +37,17 @@ if(TARGET yulerunner-server AND TARGET yulerunner)
 endif()
 
 # Two servers sharing one database, one killed with SIGKILL during a burst of submissions.
+# The sanitizers slow a verification some tenfold, so its CPU cap (and with it the lease the
+# dead server's runs wait out) is larger there.
 if(TARGET yulerunner-server AND TARGET yulerunner)
+  if(YR_SANITIZE)
+    set(yr_pg_cpu_seconds 30)
+  else()
+    set(yr_pg_cpu_seconds 2)
+  endif()
   add_test(NAME server.pg.two_servers
            COMMAND Python3::Interpreter ${yr_pg_dir}/pg_two_servers.py --server $<TARGET_FILE:yulerunner-server>
-                   --game $<TARGET_FILE:yulerunner> --data $<TARGET_FILE_DIR:yulerunner>)
+                   --game $<TARGET_FILE:yulerunner> --data $<TARGET_FILE_DIR:yulerunner>
+                   --cpu-seconds ${yr_pg_cpu_seconds})
   set_tests_properties(server.pg.two_servers PROPERTIES TIMEOUT 900 ENVIRONMENT "YR_NO_MESSAGE_BOX=1")
 endif()

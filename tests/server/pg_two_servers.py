@@ -30,11 +30,10 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import pg_cluster  # noqa: E402
 
 RUNS = 48
-# The verifiers lease a run for their CPU cap plus 30 s.
-LEASE_MS = 32000
 VERIFIERS = 2
-# The per-address limits are raised: every request here comes from 127.0.0.1.
-SERVER_OPTIONS = ["--submit-rate", "100000", "--read-rate", "100000", "--workers", "2", "--verify-cpu-seconds", "2"]
+# The per-address limits are raised: every request here comes from 127.0.0.1. The CPU cap of a
+# verification (--cpu-seconds) is added by main.
+SERVER_OPTIONS = ["--submit-rate", "100000", "--read-rate", "100000", "--workers", str(VERIFIERS)]
 
 
 def free_port():
@@ -126,7 +125,12 @@ def main():
     parser.add_argument("--server", required=True)
     parser.add_argument("--game", required=True)
     parser.add_argument("--data", required=True)
+    # Small, as the dead server's runs wait for their lease (the cap plus 30 s); a sanitizer
+    # build plays some ten times slower and needs more.
+    parser.add_argument("--cpu-seconds", type=int, default=2)
     args = parser.parse_args()
+    SERVER_OPTIONS.extend(["--verify-cpu-seconds", str(args.cpu_seconds)])
+    lease_ms = (args.cpu_seconds + 30) * 1000
     args.server, args.game, args.data = (os.path.abspath(p) for p in (args.server, args.game, args.data))
     failures = []
 
@@ -181,7 +185,7 @@ def main():
             check(len(acknowledged) >= len(games) // 2, f"most runs acknowledged ({len(acknowledged)} of {len(games)})")
 
             # The live server finishes everything, the dead one's leased runs once their leases end.
-            deadline = time.monotonic() + 120 + LEASE_MS / 1000
+            deadline = time.monotonic() + 120 + lease_ms / 1000
             pending = set(acknowledged)
             while pending and time.monotonic() < deadline:
                 pending = {int(r[0]) for r in query(cluster.url, "SELECT id FROM runs WHERE state = 'pending'")}
