@@ -44,7 +44,7 @@ int Serve(const TServerOptions& options) {
     try {
         store = OpenStore(options.Db);
     } catch (const EStoreError& e) {
-        Log(std::string("cannot open the database: ") + e.what());
+        Log(e.what());
         return 1;
     }
     TVerifier verifier(*store, levels,

@@ -2,6 +2,7 @@
 
 #include "platform/Printable.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -79,6 +80,12 @@ TServerCommand ParseServerCommandLine(const std::vector<std::string>& args) {
             continue;
         }
         if (option.rfind("--", 0) != 0) throw EUsageError("unexpected argument " + Quoted(option));
+        static constexpr std::string_view kTakeValues[] = {"--listen", "--db", "--data", "--site", "--workers",
+                                                           "--verify-cpu-seconds", "--submit-rate", "--read-rate",
+                                                           "--http-threads", "--level", "--level-hash"};
+        if (std::find(std::begin(kTakeValues), std::end(kTakeValues), option) == std::end(kTakeValues) ||
+            ((option == "--level" || option == "--level-hash") && !verifyOne))
+            throw EUsageError("unknown option " + Quoted(option));
         if (i + 1 >= args.size()) throw EUsageError("option '" + option + "' needs a value");
         const std::string& value = args[++i];
         if (option == "--listen") {

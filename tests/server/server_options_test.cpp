@@ -72,6 +72,7 @@ TEST(ServerOptions, BadCommandLinesSayWhatIsWrong) {
         {plus({"--read-rate", "nan"}), "positive"},
         {plus({"--read-rate", "inf"}), "positive"},
         {plus({"--frobnicate", "1"}), "unknown option"},
+        {plus({"--frobnicate"}), "unknown option"},
         {plus({"--level", "x"}), "unknown option"},
         {plus({"extra"}), "unexpected argument"},
         {{"--verify-one", "--data", "d"}, "--level"},

@@ -11,6 +11,7 @@ table the suite drops at every fresh start (run the groups one at a time then).
 Every wait is bounded; every server started is stopped, killed if need be.
 """
 import argparse
+import ctypes
 import http.client
 import json
 import os
@@ -29,6 +30,12 @@ ARGS = None
 OWN_LEVEL = "Stage 1-1 (the game's own)"
 # Under the sanitizers everything runs several times slower; every wait is long enough for that.
 SLOW = 4 if os.environ.get("ASAN_OPTIONS") or os.environ.get("UBSAN_OPTIONS") else 1
+
+
+def die_with_us():
+    """Run in the child before it starts: a suite killed by its timeout takes its servers along."""
+    PR_SET_PDEATHSIG = 1
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGKILL, 0, 0, 0)
 
 
 def free_port():
@@ -89,7 +96,7 @@ class Server:
             args += ["--site", site]
         self.log = open(self.log_path, "wb")
         self.proc = subprocess.Popen(args, stdout=self.log, stderr=subprocess.STDOUT,
-                                     env={**os.environ, **(env or {})})
+                                     env={**os.environ, **(env or {})}, preexec_fn=die_with_us)
         deadline = time.monotonic() + 30 * SLOW
         while True:
             if self.proc.poll() is not None:
@@ -117,14 +124,19 @@ class Server:
         self.log.close()
 
     def stop(self):
+        """Stops it as an operator would; its exit status, None when it had been killed already."""
+        status = None
         if self.proc.poll() is None:
             self.proc.send_signal(signal.SIGTERM)
             try:
-                self.proc.wait(timeout=60 * SLOW)
+                status = self.proc.wait(timeout=60 * SLOW)
             except subprocess.TimeoutExpired:
                 self.proc.kill()
                 self.proc.wait(timeout=30)
-        self.log.close()
+                status = "still running a minute after SIGTERM"
+        if not self.log.closed:
+            self.log.close()
+        return status
 
 
 class Game:
@@ -199,11 +211,18 @@ class ServerCase(unittest.TestCase):
 
     def tearDown(self):
         # The servers' logs go with the test's output, which ctest shows when something failed.
+        problems = []
         for server in self.servers:
-            server.stop()
-            tail = "".join(server.text().splitlines(keepends=True)[-80:])
+            status = server.stop()
+            text = server.text()
+            tail = "".join(text.splitlines(keepends=True)[-80:])
             sys.stderr.write(f"--- {self.id()}: the server's log (port {server.port}), its end:\n{tail}")
+            if status not in (None, 0):
+                problems.append(f"the server on port {server.port} stopped with {status}")
+            if "Sanitizer" in text or "runtime error:" in text:
+                problems.append(f"the sanitizers reported on the server on port {server.port}")
         shutil.rmtree(self.folder, ignore_errors=True)
+        self.assertEqual(problems, [])
 
     def start(self, extra=(), env=None, site=None, port=None):
         server = Server(self.folder, self.db, extra, env, site, port)
@@ -538,7 +557,9 @@ class Failing(ServerCase):
         _, good, over = scoring_game(self.game)
         crash_seed, spin_seed = 99991, 99992
         env = {"YR_VERIFY_FAULT": f"{crash_seed}:crash,{spin_seed}:spin"}
-        server = self.start(["--verify-cpu-seconds", "1", "--submit-rate", "600"], env=env)
+        # A second of CPU plays an honest game many times over, but not under the sanitizers.
+        cap = "1" if SLOW == 1 else "8"
+        server = self.start(["--verify-cpu-seconds", cap, "--submit-rate", "600"], env=env)
         still = "1 mouse 0 0\n"
         crash_replay, _ = self.game.play(crash_seed, still, ticks=50)
         spin_replay, _ = self.game.play(spin_seed, still, ticks=50)
