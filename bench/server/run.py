@@ -11,12 +11,15 @@ limits raised, since every load client comes from the one loopback address. Then
 
   1. memory idle: VmRSS two seconds after the server answers;
   2. verification: K replays recorded here headless (seeded random play to the first game
-     over) are submitted, and the clock runs until the last is verified; runs and ticks a
-     second on the clock, and ticks per second of the server's CPU time (utime + stime);
-  3. score reads: N clients GET one level's board (limit 10, 10 entries listed) for S s;
+     over) are submitted (faster than they are verified, so the queue fills), and the clock
+     runs until the last is verified; runs and ticks a second on the clock, and per second of
+     CPU time of the server and its verifier children (utime, stime and the children's);
+  3. score reads: N clients GET one level's board (limit 10, 10 entries listed) for S s on
+     keep-alive connections, then for up to 10 s with a new connection for every request;
      p50 and p99 latency, requests a second, every answer counted by status; VmRSS sampled
-     every 0.2 s meanwhile, VmHWM after;
-  4. submissions: 8 clients POST 2,000 recorded runs (verification runs behind them).
+     every 0.2 s during the first, VmHWM after both;
+  4. submissions: 8 clients POST about 2,000 recorded runs, a connection each (verification
+     runs behind them).
 
 --write puts the table into bench/RESULTS.md under "## The leaderboard server", leaving the
 rest of the file as it is.
@@ -168,7 +171,7 @@ def measure(store_name, db, build, runs, args, scratch):
         write_bodies(verify_dir, runs, level)
         cpu0 = cpu_seconds(pid)
         verify = load(tool, "submit", "--port", str(server.port), "--bodies", verify_dir, "--clients", "8", "--wait",
-                      "900", timeout=1000)
+                      "900", "--fresh", "1", timeout=1000)
         cpu = cpu_seconds(pid) - cpu0
 
         samples, stop = [], threading.Event()
@@ -189,13 +192,14 @@ def measure(store_name, db, build, runs, args, scratch):
         fresh = load(tool, "reads", "--port", str(server.port), "--path", f"/api/v1/levels/{level['hash']}/scores?limit=10",
                      "--clients", str(args.clients), "--seconds", str(min(10.0, args.seconds)), "--fresh", "1",
                      timeout=args.seconds + 120)
+        reads["planned_s"], fresh["planned_s"] = args.seconds, min(10.0, args.seconds)
         under_load = max(samples) if samples else 0
         hwm = proc_status(pid)["VmHWM"]
 
         submit_dir = os.path.join(scratch, f"submit-{store_name}")
         write_bodies(submit_dir, runs, level, copies=(SUBMISSIONS + len(runs) - 1) // len(runs))
         submit = load(tool, "submit", "--port", str(server.port), "--bodies", submit_dir, "--clients", "8", "--wait",
-                      "0", timeout=600)
+                      "0", "--fresh", "1", timeout=600)
         return {"idle_mb": idle, "verify": verify, "verify_cpu_s": cpu, "reads": reads, "fresh": fresh, "load_mb": under_load,
                 "hwm_mb": hwm, "submit": submit}
     finally:
@@ -222,13 +226,13 @@ def rows(store_name, m):
         bad = {k: n for k, n in r["statuses"].items() if not k.startswith("2") and k != "429"}
         met = r["p99_ms"] <= 20 and not bad
         miss = "" if met or r["p99_ms"] <= 20 else f" (p99 {r['p99_ms'] / 20:.1f}x the goal)"
-        row(f"score reads, {r['clients']} clients for {r['seconds']:.0f} s, {how}",
+        row(f"score reads, {r['clients']} clients for {r['planned_s']:g} s, {how}",
             f"p50 {r['p50_ms']:.2f} ms, p99 {r['p99_ms']:.2f} ms, max {r['max_ms']:.1f} ms; "
             f"{r['requests_per_s']:,.0f} requests/s ({statuses})",
             "p99 <= 20 ms, no error but 429", ("yes" if met else "**no**") + miss)
     s = m["submit"]
     statuses = ", ".join(f"{k}: {n:,}" for k, n in sorted(s["statuses"].items()))
-    row(f"submissions, {s['bodies']:,} by {s['clients']} clients",
+    row(f"submissions, {s['bodies']:,} by {s['clients']} clients, a new connection each",
         f"{s['submissions_per_s']:,.0f}/s, p50 {s['submit_p50_ms']:.2f} ms, p99 {s['submit_p99_ms']:.2f} ms ({statuses})",
         "-", "-")
     row("resident memory", f"idle {m['idle_mb']:.1f} MiB; under the reads {m['load_mb']:.1f} MiB; peak {m['hwm_mb']:.1f} MiB",
