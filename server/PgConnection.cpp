@@ -38,9 +38,11 @@ constexpr std::array kStatements{
     TStatementText{TStatement::MarkRejected, "yr_mark_rejected",
                    "UPDATE runs SET state = 'rejected', reason = $2, finished_at = $3::bigint, lease_until = NULL"
                    " WHERE id = $1::bigint AND state = 'pending'"},
+    // Ids grow with submissions, so "then the earlier submission" is "then the smaller id", and
+    // the order is that of the runs_board index: a read touches only the rows it returns.
     TStatementText{TStatement::Board, "yr_board",
                    "SELECT id, player, score, presents, ticks, submitted_at FROM runs"
-                   " WHERE state = 'verified' AND level_hash = $1 ORDER BY score DESC, submitted_at, id LIMIT $2::integer"},
+                   " WHERE state = 'verified' AND level_hash = $1 ORDER BY score DESC, id LIMIT $2::integer"},
     TStatementText{TStatement::BoardSize, "yr_board_size",
                    "SELECT count(*) FROM runs WHERE state = 'verified' AND level_hash = $1"},
     TStatementText{TStatement::PendingCount, "yr_pending_count", "SELECT count(*) FROM runs WHERE state = 'pending'"},

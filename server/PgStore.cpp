@@ -50,11 +50,12 @@ COMMIT;
 // How long a caller waits for a free connection before the store gives up on it.
 constexpr auto kAcquireWait = std::chrono::seconds(10);
 
-// Enough connections for the request threads and the verifiers of one server without making
-// the database hold a backend per core for a server that idles; opened as they are needed.
+// Opened as they are needed, up to about two a core: under 64 readers, cores + 4 connections
+// left requests queueing for one (p99 4.8 ms against 1.3 ms with one each, 15 cores), while a
+// few servers sharing a database must stay within its max_connections (100 by default).
 std::size_t PoolSize() {
     const auto cores = static_cast<std::size_t>(std::max(1U, std::thread::hardware_concurrency()));
-    return std::clamp<std::size_t>(cores + 4, 4, 24);
+    return std::clamp<std::size_t>(2 * cores + 2, 8, 32);
 }
 
 // A fixed set of connections handed to one caller at a time.

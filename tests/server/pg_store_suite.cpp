@@ -194,9 +194,10 @@ TEST_F(PgStore, ListsOnlyALevelsVerifiedRunsBestFirst) {
         bool Verify;
         std::string Hash;
     };
+    // Added in this order, so ids (and times) grow down the list.
     const std::vector<TCase> cases{
-        {"low", 100, 1, true, level},       {"tie-late", 900, 5, true, level}, {"best", 2000, 3, true, level},
-        {"tie-early", 900, 2, true, level}, {"refused", 5000, 4, false, level}, {"elsewhere", 9000, 6, true, "2222222222222222"},
+        {"low", 100, 1, true, level},        {"tie-early", 900, 2, true, level}, {"best", 2000, 3, true, level},
+        {"refused", 5000, 4, false, level},  {"tie-late", 900, 5, true, level},  {"elsewhere", 9000, 6, true, "2222222222222222"},
         {"waiting", 7000, 7, false, level},
     };
     std::map<std::string, std::int64_t> ids;
