@@ -18,7 +18,9 @@ constexpr std::string_view kPrefix = "/api/v1/";
 constexpr std::int32_t kDefaultLimit = 10;
 constexpr std::int32_t kMaxLimit = 100;
 
-TApiResponse Error(int status, std::string_view message) { return TApiResponse{.Status = status, .Body = ErrorBody(message)}; }
+TApiResponse Error(int status, std::string_view message) {
+    return TApiResponse{.Status = status, .Body = ErrorBody(message)};
+}
 TApiResponse Ok(int status, const json& body) { return TApiResponse{.Status = status, .Body = JsonText(body)}; }
 
 // A run id as a path gives it: digits only, no sign, no leading '+', within range.
@@ -66,9 +68,7 @@ TMatch Match(std::string_view path) {
 } // namespace
 
 TApi::TApi(IStore& store, const TServedLevels& levels, TApiSettings settings)
-    : store_(store),
-      levels_(levels),
-      settings_(std::move(settings)),
+    : store_(store), levels_(levels), settings_(std::move(settings)),
       submits_(settings_.SubmitPerMinute / 60.0, settings_.SubmitPerMinute),
       reads_(settings_.ReadPerSecond, 2 * settings_.ReadPerSecond) {
     if (!settings_.Now)
@@ -99,6 +99,7 @@ TApiResponse TApi::Route(const TApiRequest& request) {
     const bool get = request.Method == "GET" || request.Method == "HEAD";
     if (post ? request.Method != "POST" : !get) {
         TApiResponse wrong = Error(405, std::string("this path takes ") + (post ? "POST" : "GET") + " only");
+        wrong.Allow = post ? "POST" : "GET, HEAD";
         return wrong;
     }
     std::optional<std::int64_t> wait = (post ? submits_ : reads_).Take(request.Address, TRateLimiter::TClock::now());

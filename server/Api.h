@@ -27,6 +27,7 @@ struct TApiResponse {
     std::string Body{};
     std::string ContentType = "application/json";
     std::optional<std::int64_t> RetryAfter{}; // seconds, with a 429
+    std::string Allow{};                      // the methods the path takes, with a 405
 };
 
 struct TApiSettings {

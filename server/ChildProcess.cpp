@@ -1,7 +1,6 @@
 #include "server/ChildProcess.h"
 
 #include <cerrno>
-#include <utility>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -12,6 +11,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 extern char** environ;
 
@@ -70,8 +70,7 @@ public:
         if (pid_ > 0) {
             ::kill(pid_, SIGKILL);
             int status = 0;
-            while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-            }
+            while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {}
         }
     }
     // The status when it has ended; none while it runs.
@@ -85,8 +84,7 @@ public:
     int KillAndWait() {
         ::kill(pid_, SIGKILL);
         int status = 0;
-        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-        }
+        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {}
         pid_ = -1;
         return status;
     }
@@ -100,6 +98,30 @@ void IgnoreSigpipe() {
     static std::once_flag once;
     std::call_once(once, [] { std::signal(SIGPIPE, SIG_IGN); });
 }
+
+// The child starts with no signal blocked and SIGPIPE at its default, whatever this process
+// blocks and ignores for itself (its stop signals are taken by one thread, SIGPIPE ignored).
+class TSpawnAttributes {
+public:
+    TSpawnAttributes() {
+        posix_spawnattr_init(&attributes_);
+        sigset_t none;
+        sigemptyset(&none);
+        posix_spawnattr_setsigmask(&attributes_, &none);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        sigaddset(&defaults, SIGPIPE);
+        posix_spawnattr_setsigdefault(&attributes_, &defaults);
+        posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    }
+    ~TSpawnAttributes() { posix_spawnattr_destroy(&attributes_); }
+    TSpawnAttributes(const TSpawnAttributes&) = delete;
+    TSpawnAttributes& operator=(const TSpawnAttributes&) = delete;
+    const posix_spawnattr_t* Get() const { return &attributes_; }
+
+private:
+    posix_spawnattr_t attributes_;
+};
 
 class TSpawnActions {
 public:
@@ -154,8 +176,9 @@ TChildResult RunChild(const TChildRun& run) {
     std::vector<char*> argv;
     for (const std::string& arg : run.Argv) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
+    const TSpawnAttributes attributes;
     pid_t pid = -1;
-    const int rc = ::posix_spawn(&pid, argv[0], actions.Get(), nullptr, argv.data(), environ);
+    const int rc = ::posix_spawn(&pid, argv[0], actions.Get(), attributes.Get(), argv.data(), environ);
     if (rc != 0) {
         result.Error = "cannot start " + run.Argv[0] + ": " + std::strerror(rc);
         return result;

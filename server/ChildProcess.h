@@ -18,15 +18,15 @@ struct TChildRun {
 };
 
 struct TChildResult {
-    bool Started = false;     // false: it could not be started (see Error)
-    bool Exited = false;      // ended by exit(); ExitStatus holds its status
+    bool Started = false; // false: it could not be started (see Error)
+    bool Exited = false;  // ended by exit(); ExitStatus holds its status
     int ExitStatus = 0;
-    int Signal = 0;           // ended by this signal
-    bool TimedOut = false;    // killed by us at the deadline
+    int Signal = 0;        // ended by this signal
+    bool TimedOut = false; // killed by us at the deadline
     std::string Out{};
     std::string Err{};
-    bool OutCut = false;      // more than MaxOutput came on stdout
-    std::string Error{};        // why it could not be started
+    bool OutCut = false; // more than MaxOutput came on stdout
+    std::string Error{}; // why it could not be started
 };
 
 [[nodiscard]] TChildResult RunChild(const TChildRun& run);

@@ -21,6 +21,7 @@ void Answer(const TApiResponse& answer, httplib::Response& res) {
     res.set_content(answer.Body, answer.ContentType.c_str());
     res.set_header("Cache-Control", "no-store");
     if (answer.RetryAfter) res.set_header("Retry-After", std::to_string(*answer.RetryAfter));
+    if (!answer.Allow.empty()) res.set_header("Allow", answer.Allow);
 }
 
 TApiRequest RequestOf(const httplib::Request& req) {
@@ -69,23 +70,23 @@ THttpServer::THttpServer(TApi& api, const THttpSettings& settings) : http_(std::
     if (!settings.SiteDir.empty()) {
         if (!http.set_mount_point("/", settings.SiteDir))
             throw std::runtime_error(settings.SiteDir + ": the site folder is not there");
-        for (const auto& [extension, type] : std::initializer_list<std::pair<const char*, const char*>>{
-                 {"wasm", "application/wasm"},
-                 {"js", "text/javascript; charset=utf-8"},
-                 {"mjs", "text/javascript; charset=utf-8"},
-                 {"json", "application/json"},
-                 {"webmanifest", "application/manifest+json"},
-                 {"html", "text/html; charset=utf-8"},
-                 {"css", "text/css; charset=utf-8"},
-                 {"svg", "image/svg+xml"},
-                 {"png", "image/png"},
-                 {"ico", "image/x-icon"},
-                 {"bmp", "image/bmp"},
-                 {"wav", "audio/wav"},
-                 {"ttf", "font/ttf"},
-                 {"txt", "text/plain; charset=utf-8"},
-                 {"map", "text/plain; charset=utf-8"},
-                 {"data", "application/octet-stream"}})
+        for (const auto& [extension, type] :
+             std::initializer_list<std::pair<const char*, const char*>>{{"wasm", "application/wasm"},
+                                                                        {"js", "text/javascript; charset=utf-8"},
+                                                                        {"mjs", "text/javascript; charset=utf-8"},
+                                                                        {"json", "application/json"},
+                                                                        {"webmanifest", "application/manifest+json"},
+                                                                        {"html", "text/html; charset=utf-8"},
+                                                                        {"css", "text/css; charset=utf-8"},
+                                                                        {"svg", "image/svg+xml"},
+                                                                        {"png", "image/png"},
+                                                                        {"ico", "image/x-icon"},
+                                                                        {"bmp", "image/bmp"},
+                                                                        {"wav", "audio/wav"},
+                                                                        {"ttf", "font/ttf"},
+                                                                        {"txt", "text/plain; charset=utf-8"},
+                                                                        {"map", "text/plain; charset=utf-8"},
+                                                                        {"data", "application/octet-stream"}})
             http.set_file_extension_and_mimetype_mapping(extension, type);
     }
 

@@ -15,7 +15,7 @@ namespace yr::server {
 
 struct THttpSettings {
     std::string Host{};
-    int Port = 0;     // 0: any free port (the tests), see Port()
+    int Port = 0;          // 0: any free port (the tests), see Port()
     std::string SiteDir{}; // empty: no files, the API only
     int Threads = 96;
 };

@@ -47,16 +47,19 @@ int Serve(const TServerOptions& options) {
         Log(e.what());
         return 1;
     }
-    TVerifier verifier(*store, levels,
-                       TVerifierSettings{.DataDir = dataDir, .Workers = options.Workers, .CpuSeconds = options.VerifyCpuSeconds});
+    TVerifier verifier(
+        *store, levels,
+        TVerifierSettings{.DataDir = dataDir, .Workers = options.Workers, .CpuSeconds = options.VerifyCpuSeconds});
     TApi api(*store, levels,
              TApiSettings{.SubmitPerMinute = options.SubmitPerMinute,
                           .ReadPerSecond = options.ReadPerSecond,
                           .Submitted = [&verifier] { verifier.Wake(); }});
     std::unique_ptr<THttpServer> http;
     try {
-        http = std::make_unique<THttpServer>(
-            api, THttpSettings{.Host = options.Host, .Port = options.Port, .SiteDir = options.SiteDir, .Threads = options.HttpThreads});
+        http = std::make_unique<THttpServer>(api, THttpSettings{.Host = options.Host,
+                                                                .Port = options.Port,
+                                                                .SiteDir = options.SiteDir,
+                                                                .Threads = options.HttpThreads});
     } catch (const std::exception& e) {
         Log(e.what());
         return 1;

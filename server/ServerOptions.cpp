@@ -80,9 +80,9 @@ TServerCommand ParseServerCommandLine(const std::vector<std::string>& args) {
             continue;
         }
         if (option.rfind("--", 0) != 0) throw EUsageError("unexpected argument " + Quoted(option));
-        static constexpr std::string_view kTakeValues[] = {"--listen", "--db", "--data", "--site", "--workers",
-                                                           "--verify-cpu-seconds", "--submit-rate", "--read-rate",
-                                                           "--http-threads", "--level", "--level-hash"};
+        static constexpr std::string_view kTakeValues[] = {
+            "--listen",      "--db",        "--data",         "--site",  "--workers",   "--verify-cpu-seconds",
+            "--submit-rate", "--read-rate", "--http-threads", "--level", "--level-hash"};
         if (std::find(std::begin(kTakeValues), std::end(kTakeValues), option) == std::end(kTakeValues) ||
             ((option == "--level" || option == "--level-hash") && !verifyOne))
             throw EUsageError("unknown option " + Quoted(option));
@@ -133,8 +133,8 @@ std::string DatabaseForLog(const std::string& where) {
     if (scheme == std::string::npos) return where;
     const std::size_t hostStart = scheme + 3;
     const std::size_t pathStart = where.find_first_of("/?#", hostStart);
-    const std::string authority = where.substr(hostStart, pathStart == std::string::npos ? std::string::npos
-                                                                                        : pathStart - hostStart);
+    const std::string authority =
+        where.substr(hostStart, pathStart == std::string::npos ? std::string::npos : pathStart - hostStart);
     const std::size_t at = authority.rfind('@');
     std::string shown = where.substr(0, hostStart) + (at == std::string::npos ? authority : authority.substr(at + 1));
     // The query may hold a password too (?password=...): it is left out whole.

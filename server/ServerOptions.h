@@ -14,8 +14,8 @@ struct TServerOptions {
     int Port = 0;
     std::string Db{};
     std::string DataDir{};
-    std::string SiteDir{};      // empty: the API only
-    int Workers = 0;          // verifiers at once; 0 is filled in with the cores
+    std::string SiteDir{}; // empty: the API only
+    int Workers = 0;       // verifiers at once; 0 is filled in with the cores
     int VerifyCpuSeconds = 30;
     double SubmitPerMinute = 6;
     double ReadPerSecond = 50;

@@ -243,8 +243,7 @@ public:
                      .Replay = q.TextColumn(3),
                      .Attempts = static_cast<std::int32_t>(q.Column(4))};
         // The UPDATE ... RETURNING commits only once it has been stepped to its end.
-        while (q.Step()) {
-        }
+        while (q.Step()) {}
         return claim;
     }
 

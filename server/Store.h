@@ -26,12 +26,12 @@ enum class TRunState { Pending, Verified, Rejected };
 [[nodiscard]] std::string_view StateName(TRunState state);
 
 struct TNewRun {
-    std::string LevelName;    // the served level's own name, not the client's
-    std::string LevelHash;    // 16 lower-case hex digits (app/LevelId)
-    std::string Player;       // already checked: 1 to 16 printable characters
+    std::string LevelName; // the served level's own name, not the client's
+    std::string LevelHash; // 16 lower-case hex digits (app/LevelId)
+    std::string Player;    // already checked: 1 to 16 printable characters
     std::int64_t ClaimedScore = 0;
-    std::string Replay;       // the replay text as sent, already bounded
-    std::string Address;      // the client's address, kept for abuse handling only
+    std::string Replay;           // the replay text as sent, already bounded
+    std::string Address;          // the client's address, kept for abuse handling only
     std::int64_t SubmittedAt = 0; // Unix time in milliseconds
 };
 

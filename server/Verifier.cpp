@@ -107,7 +107,7 @@ void TVerifier::Finish(const TClaim& claim) {
             return;
         }
         const std::string reason = std::holds_alternative<TRejected>(outcome) ? std::get<TRejected>(outcome).Reason
-                                                                             : std::get<TFailed>(outcome).Reason;
+                                                                              : std::get<TFailed>(outcome).Reason;
         if (std::holds_alternative<TFailed>(outcome) && attempt < kMaxAttempts) {
             Log(run + ": " + reason + " (attempt " + std::to_string(attempt) + " of " + std::to_string(kMaxAttempts) +
                 ")");

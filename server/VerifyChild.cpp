@@ -16,6 +16,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <memory>
+#include <vector>
 #include <linux/close_range.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -59,9 +61,10 @@ void CapSelf(int cpuSeconds) {
 }
 
 // The tests' way to make a verifier break down as a hostile replay might: YR_VERIFY_FAULT holds
-// SEED:crash or SEED:spin, several apart by commas, and makes the child, given a replay with that
-// seed, crash or loop until its CPU cap stops it. Nothing a client sends can set it; only the
-// server's own environment does.
+// SEED:crash, SEED:spin or SEED:hog, several apart by commas, and makes the child, given a replay
+// with that seed, crash, loop until its CPU cap stops it, or ask for memory until its memory cap
+// refuses (2 GiB at most, and then it lets go and plays). Nothing a client sends can set it; only
+// the server's own environment does.
 void FaultForTests(const app::TReplay& replay) {
     const char* fault = std::getenv("YR_VERIFY_FAULT");
     if (fault == nullptr) return;
@@ -76,6 +79,14 @@ void FaultForTests(const app::TReplay& replay) {
         if (kind == "spin") {
             std::atomic<std::uint64_t> turns = 0;
             for (;;) turns.fetch_add(1, std::memory_order_relaxed);
+        }
+        if (kind == "hog") {
+            constexpr std::size_t kChunk = std::size_t{64} << 20;
+            std::vector<std::unique_ptr<char[]>> chunks;
+            for (std::size_t held = 0; held < (std::size_t{2} << 30); held += kChunk) {
+                chunks.push_back(std::make_unique_for_overwrite<char[]>(kChunk));
+                chunks.back()[0] = 1;
+            }
         }
     }
 }
@@ -152,9 +163,9 @@ int RunVerifyOne(const TVerifyOneOptions& options) {
             return 0;
         }
     }
-    if (std::getenv("YR_VERIFY_FAULT") != nullptr)
-        if (const TReplayCheck check = CheckReplay(replay); check.Replay) FaultForTests(*check.Replay);
     try {
+        if (std::getenv("YR_VERIFY_FAULT") != nullptr)
+            if (const TReplayCheck check = CheckReplay(replay); check.Replay) FaultForTests(*check.Replay);
         const TVerdict verdict = Judge(options.LevelFile, options.LevelHash, options.DataDir, replay);
         std::cout << VerdictLine(verdict) << std::endl;
         return std::cout ? 0 : 1;

@@ -15,7 +15,7 @@ namespace yr::server {
 
 struct TPlayed {
     std::optional<app::TGameResult> GameOver{}; // the first game over, if the game came to one
-    std::int64_t Ticks = 0;                   // ticks played
+    std::int64_t Ticks = 0;                     // ticks played
 };
 
 // Plays `replay` on the level from its first tick to its first game over, its end tick or
@@ -27,7 +27,7 @@ struct TPlayed {
 // What a verification found, before it is compared with the claim.
 struct TVerdict {
     std::optional<app::TGameResult> Earned{}; // the replay reached a game over
-    std::string Refusal{};                    // otherwise why not: unknown level, malformed replay, too long, no game over
+    std::string Refusal{}; // otherwise why not: unknown level, malformed replay, too long, no game over
 };
 
 // The whole of one verification: the replay checked, the level's files hashed again (a level

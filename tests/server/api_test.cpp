@@ -19,8 +19,7 @@ const std::string kReplay = "yulerunner replay 1\nseed 1\n1 keys\n1 mouse 0 0\ne
 class ServerApi : public ::testing::Test {
 protected:
     explicit ServerApi(double submitsPerMinute = 6000, double readsPerSecond = 10'000)
-        : store_(OpenSqliteStore(scratch_.File("board.db"))),
-          levels_(kData),
+        : store_(OpenSqliteStore(scratch_.File("board.db"))), levels_(kData),
           api_(*store_, levels_,
                TApiSettings{.SubmitPerMinute = submitsPerMinute,
                             .ReadPerSecond = readsPerSecond,
@@ -28,7 +27,8 @@ protected:
                             .Submitted = [this] { ++submitted_; }}) {}
 
     TApiResponse Get(const std::string& path, std::map<std::string, std::string> query = {}) {
-        return api_.Handle(TApiRequest{.Method = "GET", .Path = path, .Query = std::move(query), .Address = "10.0.0.1"});
+        return api_.Handle(
+            TApiRequest{.Method = "GET", .Path = path, .Query = std::move(query), .Address = "10.0.0.1"});
     }
     TApiResponse Post(const std::string& body, const std::string& path = "/api/v1/runs") {
         return api_.Handle(TApiRequest{.Method = "POST", .Path = path, .Body = body, .Address = "10.0.0.1"});
@@ -182,6 +182,7 @@ TEST_F(ServerApi, PathsAndMethods) {
         if (c.status != 200) {
             EXPECT_TRUE(body.at("error").is_string());
         }
+        EXPECT_EQ(r.Allow.empty(), c.status != 405) << "a 405, and only a 405, says what the path takes";
     }
 }
 
@@ -226,15 +227,14 @@ TEST(ServerApiBroken, TheDatabasesTroubleIsA503ThatTellsNothingOfIt) {
     TBrokenStore store;
     const TServedLevels levels(kData);
     TApi api(store, levels, TApiSettings{});
-    const json submission{{"level", {{"hash", levels.All().at(0).Hash}}},
-                          {"player", "Holly"},
-                          {"score", 0},
-                          {"replay", kReplay}};
+    const json submission{
+        {"level", {{"hash", levels.All().at(0).Hash}}}, {"player", "Holly"}, {"score", 0}, {"replay", kReplay}};
     for (const TApiRequest& request :
          {TApiRequest{.Method = "POST", .Path = "/api/v1/runs", .Body = submission.dump(), .Address = "a"},
           TApiRequest{.Method = "GET", .Path = "/api/v1/runs/1", .Address = "a"},
           TApiRequest{.Method = "GET", .Path = "/api/v1/levels", .Address = "a"},
-          TApiRequest{.Method = "GET", .Path = "/api/v1/levels/" + levels.All().at(0).Hash + "/scores", .Address = "a"}}) {
+          TApiRequest{
+              .Method = "GET", .Path = "/api/v1/levels/" + levels.All().at(0).Hash + "/scores", .Address = "a"}}) {
         SCOPED_TRACE(request.Path);
         const TApiResponse r = api.Handle(request);
         EXPECT_EQ(r.Status, 503);

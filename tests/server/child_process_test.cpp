@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <pthread.h>
 
 namespace yr::server {
 namespace {
@@ -12,7 +13,8 @@ namespace {
 using namespace std::chrono_literals;
 
 TChildRun Shell(const std::string& script, std::string input = {}, std::chrono::milliseconds deadline = 20'000ms) {
-    return TChildRun{.Argv = {"/bin/sh", "-c", script}, .Input = std::move(input), .Deadline = deadline, .MaxOutput = 1000};
+    return TChildRun{
+        .Argv = {"/bin/sh", "-c", script}, .Input = std::move(input), .Deadline = deadline, .MaxOutput = 1000};
 }
 
 TEST(ServerChildProcess, InputGoesInAndOutputComesBack) {
@@ -55,6 +57,24 @@ TEST(ServerChildProcess, SignalsAndDeadlinesAreTold) {
     const TChildResult deaf = RunChild(Shell("exit 0", std::string(1'000'000, 'x')));
     EXPECT_TRUE(deaf.Exited);
     EXPECT_EQ(deaf.ExitStatus, 0);
+}
+
+TEST(ServerChildProcess, TheChildDoesNotInheritOurSignalMaskOrIgnoredSigpipe) {
+    // The server blocks its stop signals in every thread and ignores SIGPIPE.
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGTERM);
+    sigset_t old;
+    ASSERT_EQ(pthread_sigmask(SIG_BLOCK, &blocked, &old), 0);
+    const TChildResult r = RunChild(Shell("grep -E '^Sig(Blk|Ign)' /proc/self/status"));
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    ASSERT_TRUE(r.Exited) << r.Err;
+    EXPECT_NE(r.Out.find("SigBlk:\t0000000000000000"), std::string::npos) << r.Out;
+    // SIGPIPE is signal 13, bit 12 of the mask.
+    const std::size_t ign = r.Out.find("SigIgn:\t");
+    ASSERT_NE(ign, std::string::npos) << r.Out;
+    const unsigned long long ignored = std::stoull(r.Out.substr(ign + 8, 16), nullptr, 16);
+    EXPECT_EQ(ignored & (1ULL << (SIGPIPE - 1)), 0ULL) << r.Out;
 }
 
 TEST(ServerChildProcess, AProgramThatIsNotThereIsNotStarted) {

@@ -37,9 +37,9 @@ TEST(ServerOptions, TheServersOptionsWithTheirDefaults) {
     EXPECT_EQ(all.HttpThreads, 128);
 
     EXPECT_TRUE(std::holds_alternative<THelpRequest>(ParseServerCommandLine({"--help"})));
-    const TServerCommand child = ParseServerCommandLine(
-        {"--verify-one", "--data", "d", "--level", "d/Map.map", "--level-hash", "0123456789abcdef",
-         "--verify-cpu-seconds", "5"});
+    const TServerCommand child =
+        ParseServerCommandLine({"--verify-one", "--data", "d", "--level", "d/Map.map", "--level-hash",
+                                "0123456789abcdef", "--verify-cpu-seconds", "5"});
     ASSERT_TRUE(std::holds_alternative<TVerifyOneOptions>(child));
     EXPECT_EQ(std::get<TVerifyOneOptions>(child).LevelFile, "d/Map.map");
     EXPECT_EQ(std::get<TVerifyOneOptions>(child).CpuSeconds, 5);

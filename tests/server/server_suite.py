@@ -468,6 +468,8 @@ class Hostile(ServerCase):
                 status, headers, raw = request(server.port, method, path, "{}" if method == "POST" else None)
                 self.assert_error(status, headers, raw, expected)
                 self.assertEqual(headers.get("x-content-type-options"), "nosniff")
+                if expected == 405:
+                    self.assertIn(headers.get("allow"), ("GET, HEAD", "POST"))
                 if path.startswith("/api/"):
                     self.assertEqual(headers.get("cache-control"), "no-store")
         hash_ = self.level_hash(server.port)
@@ -555,17 +557,21 @@ class Failing(ServerCase):
     def test_a_verifier_that_crashes_or_spins_stops_nothing_else(self):
         # The fault hook only acts on replays of these seeds; the scoring game is none of them.
         _, good, over = scoring_game(self.game)
-        crash_seed, spin_seed = 99991, 99992
-        env = {"YR_VERIFY_FAULT": f"{crash_seed}:crash,{spin_seed}:spin"}
+        crash_seed, spin_seed, hog_seed = 99991, 99992, 99993
+        env = {"YR_VERIFY_FAULT": f"{crash_seed}:crash,{spin_seed}:spin,{hog_seed}:hog"}
         # A second of CPU plays an honest game many times over, but not under the sanitizers.
         cap = "1" if SLOW == 1 else "8"
         server = self.start(["--verify-cpu-seconds", cap, "--submit-rate", "600"], env=env)
         still = "1 mouse 0 0\n"
         crash_replay, _ = self.game.play(crash_seed, still, ticks=50)
         spin_replay, _ = self.game.play(spin_seed, still, ticks=50)
+        hog_replay, _ = self.game.play(hog_seed, still, ticks=50)
+        runs = [("spin", spin_replay, 0), ("crash", crash_replay, 0), ("good", good, over["score"])]
+        # The sanitizers reserve terabytes for themselves, so there the child runs with no memory cap.
+        if SLOW == 1:
+            runs.append(("hog", hog_replay, 0))
         ids = {}
-        for what, replay, score in [("spin", spin_replay, 0), ("crash", crash_replay, 0),
-                                    ("good", good, over["score"])]:
+        for what, replay, score in runs:
             status, _, body = self.submit(server.port, replay, score)
             self.assertEqual(status, 202, body)
             ids[what] = body["id"]
@@ -573,6 +579,9 @@ class Failing(ServerCase):
         self.assertEqual(good_run["status"], "verified", good_run)
         crashed = self.wait_finished(server.port, ids["crash"], seconds=60)
         self.assertEqual((crashed["status"], crashed["reason"]), ("rejected", "the verifier failed: it crashed (SIGABRT)"))
+        if "hog" in ids:
+            hog = self.wait_finished(server.port, ids["hog"], seconds=60)
+            self.assertEqual((hog["status"], hog["reason"]), ("rejected", "the verifier failed: it ran out of memory"))
         spun = self.wait_finished(server.port, ids["spin"], seconds=90)
         self.assertEqual((spun["status"], spun["reason"]), ("rejected", "the verifier failed: it ran out of time"))
         log = server.text()

@@ -110,8 +110,8 @@ TEST(ServerSqliteStore, BoardsAreBestFirstWithTiesToTheEarlierRun) {
         const char* level;
         bool verify;
     };
-    const Entry entries[] = {{"low", 100, "nest", true},   {"tie-first", 500, "nest", true},
-                             {"top", 900, "nest", true},   {"elsewhere", 10'000, "other", true},
+    const Entry entries[] = {{"low", 100, "nest", true},        {"tie-first", 500, "nest", true},
+                             {"top", 900, "nest", true},        {"elsewhere", 10'000, "other", true},
                              {"pending", 5'000, "nest", false}, {"tie-second", 500, "nest", true}};
     for (const Entry& e : entries) {
         const std::int64_t id = store->AddRun(NewRun(e.player, e.score, e.level == std::string("nest") ? nest : other));

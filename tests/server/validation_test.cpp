@@ -31,12 +31,12 @@ TEST(ServerValidation, AGoodBodyGivesItsFields) {
     EXPECT_EQ(s.Replay, kReplay);
 
     // The bounds themselves are in: 0 and 2^53, a 16-character name, a name with HTML in it.
-    for (const auto& [field, value] : std::vector<std::pair<std::string, nlohmann::json>>{
-             {"score", 0},
-             {"score", std::int64_t{1} << 53},
-             {"player", "sixteen chars ok"},
-             {"player", "<b>&amp;</b>"},
-             {"player", "\xc3\xa9t\xc3\xa9"}}) {
+    for (const auto& [field, value] :
+         std::vector<std::pair<std::string, nlohmann::json>>{{"score", 0},
+                                                             {"score", std::int64_t{1} << 53},
+                                                             {"player", "sixteen chars ok"},
+                                                             {"player", "<b>&amp;</b>"},
+                                                             {"player", "\xc3\xa9t\xc3\xa9"}}) {
         nlohmann::json j = Good();
         j[field] = value;
         EXPECT_TRUE(std::holds_alternative<TSubmission>(ParseSubmission(Body(j)))) << field << " = " << value;
@@ -89,14 +89,16 @@ TEST(ServerValidation, BadBodiesAreRefusedWithWhatWasWrong) {
         {"no score", without("score"), 400, "\"score\""},
         {"score a string", with("score", "1500"), 400, "whole number"},
         {"score a fraction", with("score", 1500.5), 400, "whole number"},
-        {"score written as a float", "{\"level\":{\"hash\":\"0123456789abcdef\"},\"player\":\"a\",\"score\":1500.0,"
-                                     "\"replay\":\"x\"}",
+        {"score written as a float",
+         "{\"level\":{\"hash\":\"0123456789abcdef\"},\"player\":\"a\",\"score\":1500.0,"
+         "\"replay\":\"x\"}",
          400, "whole number"},
         {"score huge", "{\"level\":{\"hash\":\"0123456789abcdef\"},\"player\":\"a\",\"score\":1e300,\"replay\":\"x\"}",
          400, "whole number"},
         {"score past 2^53", with("score", (std::int64_t{1} << 53) + 1), 400, "2^53"},
-        {"score past 64 bits", "{\"level\":{\"hash\":\"0123456789abcdef\"},\"player\":\"a\",\"score\":"
-                               "123456789012345678901234567890,\"replay\":\"x\"}",
+        {"score past 64 bits",
+         "{\"level\":{\"hash\":\"0123456789abcdef\"},\"player\":\"a\",\"score\":"
+         "123456789012345678901234567890,\"replay\":\"x\"}",
          400, "whole number"},
         {"score negative", with("score", -1), 400, "2^53"},
         {"score a boolean", with("score", true), 400, "whole number"},
@@ -116,8 +118,8 @@ TEST(ServerValidation, BadBodiesAreRefusedWithWhatWasWrong) {
 
 TEST(ServerValidation, LevelHashesAreSixteenLowerCaseHexDigits) {
     EXPECT_TRUE(IsLevelHash("0123456789abcdef"));
-    for (const char* bad : {"", "0123456789abcde", "0123456789abcdef0", "0123456789abcdeg", "0123456789abcdeF",
-                            "../../etc/passwd"})
+    for (const char* bad :
+         {"", "0123456789abcde", "0123456789abcdef0", "0123456789abcdeg", "0123456789abcdeF", "../../etc/passwd"})
         EXPECT_FALSE(IsLevelHash(bad)) << bad;
 }
 

@@ -100,7 +100,7 @@ TEST(ServerVerify, AReplayKeptAtAGameOverPlaysAgainToItsResult) {
     const TOutcome off = Decide(kept->Result.Score + 1, verdict);
     ASSERT_TRUE(std::holds_alternative<TRejected>(off));
     EXPECT_EQ(std::get<TRejected>(off).Reason, "the score differs: claimed " + std::to_string(kept->Result.Score + 1) +
-                                                  ", earned " + std::to_string(kept->Result.Score));
+                                                   ", earned " + std::to_string(kept->Result.Score));
 }
 
 TEST(ServerVerify, AReplaySentForAnotherLevelIsPlayedThere) {
@@ -167,7 +167,8 @@ TEST(ServerVerify, TheChildsAnswersAreReadStrictly) {
     const auto child = [](std::string out, int status = 0) {
         return TChildResult{.Started = true, .Exited = true, .ExitStatus = status, .Out = std::move(out)};
     };
-    const std::string verified = VerdictLine(TVerdict{.Earned = app::TGameResult{.Score = 1500, .Presents = 4, .Tick = 812}});
+    const std::string verified =
+        VerdictLine(TVerdict{.Earned = app::TGameResult{.Score = 1500, .Presents = 4, .Tick = 812}});
     const TOutcome good = ReadChild(1500, child(verified + "\n"));
     ASSERT_TRUE(std::holds_alternative<TVerified>(good));
     EXPECT_EQ(std::get<TVerified>(good).Score, 1500);
