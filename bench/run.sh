@@ -6,6 +6,9 @@
 #
 #   bench/run.sh [--write]        --write also puts the table into bench/RESULTS.md
 #
+# The leaderboard server is measured last, by bench/server/run.sh (its own section of
+# bench/RESULTS.md, written with --write too).
+#
 # The window figures come from Xvfb (started here on a free display): the game in a 640 x 480
 # window with no input for 60 s (seed 1, which no ghost catches in that time, so it keeps
 # playing), and bench/bare_sdl presenting a frame every 25 ms. CPU is the time the process
@@ -229,3 +232,8 @@ if write:
         f.write("# Benchmark results\n\n`bench/run.sh --write` measures these and rewrites the table.\n\n" + table + notes)
     print(f"written to {results}")
 PY
+
+echo "== The leaderboard server (bench/server/run.sh)"
+server_args=()
+if ((write)); then server_args+=(--write); fi
+YR_BENCH_BUILD="$build" bash "$here/bench/server/run.sh" "${server_args[@]}"
