@@ -62,9 +62,10 @@ THttpServer::THttpServer(TApi& api, const THttpSettings& settings) : http_(std::
     // An answer goes out as its headers and then its body; with Nagle's algorithm on, the body
     // waits for the client's delayed ACK of the headers, some 40 ms on every request.
     http.set_tcp_nodelay(true);
-    http.set_socket_options([](int sock) {
+    http.set_socket_options([this](int sock) {
         const int yes = 1;
         (void)::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        listening_ = sock;
     });
 
     if (!settings.SiteDir.empty()) {
@@ -122,6 +123,10 @@ THttpServer::THttpServer(TApi& api, const THttpSettings& settings) : http_(std::
             throw std::runtime_error("cannot listen on " + settings.Host + ":" + std::to_string(settings.Port));
         port_ = settings.Port;
     }
+    // httplib listens with a backlog of 5: past that, a burst of new clients has its connection
+    // attempts dropped and retried a second or more later. Listening again on the bound socket
+    // only widens the queue.
+    if (listening_ >= 0) (void)::listen(listening_, SOMAXCONN);
 }
 
 THttpServer::~THttpServer() = default;

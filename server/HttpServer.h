@@ -36,6 +36,7 @@ public:
 private:
     std::unique_ptr<httplib::Server> http_;
     int port_ = 0;
+    int listening_ = -1; // the listening socket, owned by httplib
 };
 
 } // namespace yr::server

@@ -70,7 +70,7 @@ constexpr const char* kSql[kStatementCount] = {
     "SELECT replay FROM runs WHERE id = ?1",
     // One statement, so the choice and the lease are one write: no second claimer sees the run free.
     "UPDATE runs SET lease_until = ?1 + ?2, attempts = attempts + 1 WHERE id = ("
-    "SELECT id FROM runs WHERE state = 'pending' AND (lease_until IS NULL OR lease_until <= ?1) ORDER BY id LIMIT 1) "
+    "SELECT id FROM runs WHERE state = 'pending' AND (lease_until IS NULL OR lease_until < ?1) ORDER BY id LIMIT 1) "
     "RETURNING id, level_hash, claimed_score, replay, attempts",
     "UPDATE runs SET state = 'verified', score = ?2, presents = ?3, ticks = ?4, finished_at = ?5, lease_until = NULL "
     "WHERE id = ?1 AND state = 'pending'",

@@ -63,8 +63,9 @@ TEST(ServerSqliteStore, ClaimsTakeTheOldestFreeRunAndLeasesRunOut) {
     EXPECT_EQ(b->Id, second) << "the first is leased";
     EXPECT_FALSE(store->ClaimNext(10'999, 1'000)) << "both leases hold";
 
-    // The first claimer died: its lease runs out at 11'000 and the run is claimed again.
-    const std::optional<TClaim> again = store->ClaimNext(11'000, 1'000);
+    // The first claimer died: its lease holds to 11'000 itself and the run is claimed again after.
+    EXPECT_FALSE(store->ClaimNext(11'000, 1'000)) << "a lease holds to its last millisecond";
+    const std::optional<TClaim> again = store->ClaimNext(11'001, 1'000);
     ASSERT_TRUE(again);
     EXPECT_EQ(again->Id, first);
     EXPECT_EQ(again->Attempts, 2);
