@@ -1,18 +1,14 @@
 #include "platform/sdl/Gamepad.h"
 
 #include "platform/Input.h"
-#include "platform/Surface.h"
 #include "platform/sdl/SdlHandles.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace yr::sdl {
 namespace {
 
 constexpr double kAxisFull = 32767.0;
-// tan(22.5 degrees): where the slice around an axis meets the slice around a diagonal.
-constexpr double kSliceEdge = 0.41421356237309503;
 // The trigger axis runs from 0 (at rest) to 32767 (pulled all the way).
 constexpr std::int32_t kTriggerPull = 16384;
 constexpr std::int32_t kTriggerLetGo = 8192;
@@ -21,28 +17,10 @@ double Unit(std::int32_t axis) { return std::clamp(axis / kAxisFull, -1.0, 1.0);
 
 } // namespace
 
-TPadDirections StickDirections(std::int32_t x, std::int32_t y) {
-    const double fx = Unit(x);
-    const double fy = Unit(y);
-    if (std::hypot(fx, fy) <= kStickDeadZone) return {};
-    const bool horizontal = std::fabs(fx) > kSliceEdge * std::fabs(fy);
-    const bool vertical = std::fabs(fy) > kSliceEdge * std::fabs(fx);
-    return TPadDirections{.Up = vertical && fy < 0,
-                          .Down = vertical && fy > 0,
-                          .Left = horizontal && fx < 0,
-                          .Right = horizontal && fx > 0};
-}
+TPadDirections StickDirections(std::int32_t x, std::int32_t y) { return ::yr::StickDirections(Unit(x), Unit(y)); }
 
 TPointerMotion StickPointerMotion(std::int32_t x, std::int32_t y, std::uint64_t elapsedMs) {
-    const double fx = Unit(x);
-    const double fy = Unit(y);
-    const double tilt = std::hypot(fx, fy);
-    if (tilt <= kStickDeadZone) return {};
-    // Past the dead zone the tilt is measured afresh from 0 to 1; a corner of the square axis
-    // range is no faster than full tilt along an axis.
-    const double beyond = (std::min(tilt, 1.0) - kStickDeadZone) / (1.0 - kStickDeadZone);
-    const double distance = beyond * beyond * kPointerFullSpeed * static_cast<double>(elapsedMs) / 1000.0;
-    return TPointerMotion{fx / tilt * distance, fy / tilt * distance};
+    return ::yr::StickPointerMotion(Unit(x), Unit(y), static_cast<double>(elapsedMs));
 }
 
 bool TriggerHeld(std::int32_t value, bool wasHeld) { return wasHeld ? value > kTriggerLetGo : value >= kTriggerPull; }
@@ -186,34 +164,14 @@ bool Gamepad::HoldsKey(std::uint32_t virtualKey) const {
 }
 
 void Gamepad::Advance(std::uint64_t nowMs) {
-    if (advancedAt_ && nowMs > *advancedAt_) {
-        for (const Pad& pad : pads_) {
-            const TPointerMotion m = StickPointerMotion(pad.RightX, pad.RightY, nowMs - *advancedAt_);
-            unapplied_.X += m.X;
-            unapplied_.Y += m.Y;
-        }
-    }
-    if (!advancedAt_ || nowMs > *advancedAt_) advancedAt_ = nowMs;
+    if (const std::optional<double> elapsed = pointer_.Advance(static_cast<double>(nowMs)))
+        for (const Pad& pad : pads_)
+            pointer_.Add(::yr::StickPointerMotion(Unit(pad.RightX), Unit(pad.RightY), *elapsed));
 }
 
 TPoint Gamepad::Pointer(TPoint mouse, std::uint64_t nowMs) {
     Advance(nowMs);
-    if (mouse != lastMouse_) {
-        // The mouse moved: it leads again, and the next stick motion starts from it.
-        lastMouse_ = mouse;
-        padPointer_.reset();
-    }
-    if (unapplied_.X != 0 || unapplied_.Y != 0) {
-        // From the middle of the mouse's pixel, so a small nudge either way moves the same.
-        const Spot from = padPointer_.value_or(Spot{mouse.X + 0.5, mouse.Y + 0.5});
-        const double lastX = std::nextafter(static_cast<double>(kScreenWidth), 0.0);
-        const double lastY = std::nextafter(static_cast<double>(kScreenHeight), 0.0);
-        padPointer_ = Spot{std::clamp(from.X + unapplied_.X, 0.0, lastX), std::clamp(from.Y + unapplied_.Y, 0.0, lastY)};
-        unapplied_ = {};
-    }
-    if (!padPointer_) return mouse;
-    return TPoint{static_cast<std::int32_t>(std::floor(padPointer_->X)),
-                  static_cast<std::int32_t>(std::floor(padPointer_->Y))};
+    return pointer_.Lead(mouse);
 }
 
 } // namespace yr::sdl

@@ -7,6 +7,7 @@
 //
 // How a stick's position becomes directions or pointer motion is in pure functions below, so
 // the feel of the pad can be checked without one.
+#include "platform/PadFeel.h"
 #include "platform/Rect.h"
 
 #include <SDL.h>
@@ -17,28 +18,16 @@
 
 namespace yr::sdl {
 
-// Stick axes as SDL gives them: -32768 to 32767, y growing downwards.
-// Within this share of full tilt a stick counts as centred; sticks rarely rest at exactly zero.
-inline constexpr double kStickDeadZone = 0.25;
-// Picture pixels a second at full tilt, so the crosshair crosses the picture in about a second.
-inline constexpr double kPointerFullSpeed = 640.0;
-
-struct TPadDirections {
-    bool Up = false;
-    bool Down = false;
-    bool Left = false;
-    bool Right = false;
-    friend bool operator==(const TPadDirections&, const TPadDirections&) = default;
-};
+// Stick axes as SDL gives them: -32768 to 32767, y growing downwards. The feel of the sticks is
+// the page's too (platform/PadFeel.h).
+using ::yr::kPointerFullSpeed;
+using ::yr::kStickDeadZone;
+using ::yr::TPadDirections;
+using ::yr::TPointerMotion;
 
 // The direction states a stick holds. The circle is cut into eight slices: the four around the
 // axes give one state, the four around the diagonals give the two neighbours, as two held keys.
 [[nodiscard]] TPadDirections StickDirections(std::int32_t x, std::int32_t y);
-
-struct TPointerMotion {
-    double X = 0;
-    double Y = 0;
-};
 
 // How far a stick held at (x, y) moves the pointer in `elapsedMs`. The speed grows with the
 // square of the tilt beyond the dead zone, so small tilts aim finely and full tilt travels fast.
@@ -107,14 +96,7 @@ private:
 
     std::optional<Service> service_; // first, so it stops after every pad is closed
     std::vector<Pad> pads_;
-    std::optional<std::uint64_t> advancedAt_;
-    TPointerMotion unapplied_;
-    std::optional<TPoint> lastMouse_;
-    struct Spot {
-        double X = 0;
-        double Y = 0;
-    };
-    std::optional<Spot> padPointer_; // where the pads have led the pointer, to a fraction of a pixel
+    TPadPointer pointer_;
 };
 
 } // namespace yr::sdl

@@ -1,7 +1,6 @@
 #include "platform/web/PadMap.h"
 
 #include "platform/Input.h"
-#include "platform/Surface.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,8 +8,6 @@
 namespace yr::web {
 namespace {
 
-// tan(22.5 degrees): where the slice around an axis meets the slice around a diagonal.
-constexpr double kSliceEdge = 0.41421356237309503;
 constexpr double kTriggerPull = 0.5;
 constexpr double kTriggerLetGo = 0.25;
 // A digital button reads 1 when pressed; an analog one counts from half way, as the trigger.
@@ -21,28 +18,6 @@ double Unit(double axis) { return std::isfinite(axis) ? std::clamp(axis, -1.0, 1
 bool Pressed(const TPadSample& s, std::size_t button) { return s.Buttons[button] >= kPressed; }
 
 } // namespace
-
-TPadDirections StickDirections(double x, double y) {
-    const double fx = Unit(x);
-    const double fy = Unit(y);
-    if (std::hypot(fx, fy) <= kStickDeadZone) return {};
-    const bool horizontal = std::fabs(fx) > kSliceEdge * std::fabs(fy);
-    const bool vertical = std::fabs(fy) > kSliceEdge * std::fabs(fx);
-    return TPadDirections{.Up = vertical && fy < 0,
-                          .Down = vertical && fy > 0,
-                          .Left = horizontal && fx < 0,
-                          .Right = horizontal && fx > 0};
-}
-
-TPointerMotion StickPointerMotion(double x, double y, double elapsedMs) {
-    const double fx = Unit(x);
-    const double fy = Unit(y);
-    const double tilt = std::hypot(fx, fy);
-    if (tilt <= kStickDeadZone || !(elapsedMs > 0)) return {};
-    const double beyond = (std::min(tilt, 1.0) - kStickDeadZone) / (1.0 - kStickDeadZone);
-    const double distance = beyond * beyond * kPointerFullSpeed * elapsedMs / 1000.0;
-    return TPointerMotion{fx / tilt * distance, fy / tilt * distance};
-}
 
 bool TriggerHeld(double value, bool wasHeld) { return wasHeld ? value > kTriggerLetGo : value >= kTriggerPull; }
 
@@ -107,35 +82,14 @@ bool TPadReader::Any() const {
 }
 
 void TPadReader::Advance(double nowMs) {
-    if (advancedAt_ && nowMs > *advancedAt_) {
-        for (const auto& pad : pads_) {
-            if (!pad) continue;
-            const TPointerMotion m = StickPointerMotion(pad->Now.Axes[2], pad->Now.Axes[3], nowMs - *advancedAt_);
-            unapplied_.X += m.X;
-            unapplied_.Y += m.Y;
-        }
-    }
-    if (!advancedAt_ || nowMs > *advancedAt_) advancedAt_ = nowMs;
+    if (const std::optional<double> elapsed = pointer_.Advance(nowMs))
+        for (const auto& pad : pads_)
+            if (pad) pointer_.Add(StickPointerMotion(pad->Now.Axes[2], pad->Now.Axes[3], *elapsed));
 }
 
 TPoint TPadReader::Pointer(TPoint mouse, double nowMs) {
     Advance(nowMs);
-    if (mouse != lastMouse_) {
-        // The mouse moved: it leads again, and the next stick motion starts from it.
-        lastMouse_ = mouse;
-        padPointer_.reset();
-    }
-    if (unapplied_.X != 0 || unapplied_.Y != 0) {
-        // From the middle of the mouse's pixel, so a small nudge either way moves the same.
-        const Spot from = padPointer_.value_or(Spot{mouse.X + 0.5, mouse.Y + 0.5});
-        const double lastX = std::nextafter(static_cast<double>(kScreenWidth), 0.0);
-        const double lastY = std::nextafter(static_cast<double>(kScreenHeight), 0.0);
-        padPointer_ = Spot{std::clamp(from.X + unapplied_.X, 0.0, lastX), std::clamp(from.Y + unapplied_.Y, 0.0, lastY)};
-        unapplied_ = {};
-    }
-    if (!padPointer_) return mouse;
-    return TPoint{static_cast<std::int32_t>(std::floor(padPointer_->X)),
-                  static_cast<std::int32_t>(std::floor(padPointer_->Y))};
+    return pointer_.Lead(mouse);
 }
 
 } // namespace yr::web

@@ -6,8 +6,9 @@
 //
 // The browser gives no pad events, only the pads' state when asked, so the page samples them on
 // every animation frame and the reader here turns the changes between samples into presses.
-// Pure, so the mapping is checked natively; the numbers are the desktop's (platform/sdl/Gamepad.h)
+// Pure, so the mapping is checked natively; the sticks feel as on the desktop (platform/PadFeel.h),
 // on the browser's scale: axes from -1 to 1, y growing downwards, buttons from 0 to 1.
+#include "platform/PadFeel.h"
 #include "platform/Rect.h"
 
 #include <array>
@@ -18,30 +19,12 @@
 
 namespace yr::web {
 
-// Within this share of full tilt a stick counts as centred.
-inline constexpr double kStickDeadZone = 0.25;
-// Picture pixels a second at full tilt: the crosshair crosses the picture in about a second.
-inline constexpr double kPointerFullSpeed = 640.0;
-
-struct TPadDirections {
-    bool Up = false;
-    bool Down = false;
-    bool Left = false;
-    bool Right = false;
-    friend bool operator==(const TPadDirections&, const TPadDirections&) = default;
-};
-
-// The directions a stick at (x, y) holds: eight slices, a diagonal holding both neighbours.
-[[nodiscard]] TPadDirections StickDirections(double x, double y);
-
-struct TPointerMotion {
-    double X = 0;
-    double Y = 0;
-};
-
-// How far a stick held at (x, y) moves the pointer in `elapsedMs`; the speed grows with the
-// square of the tilt beyond the dead zone.
-[[nodiscard]] TPointerMotion StickPointerMotion(double x, double y, double elapsedMs);
+using ::yr::kPointerFullSpeed;
+using ::yr::kStickDeadZone;
+using ::yr::StickDirections;
+using ::yr::StickPointerMotion;
+using ::yr::TPadDirections;
+using ::yr::TPointerMotion;
 
 // Past half way to pull the trigger, back under a quarter to let go.
 [[nodiscard]] bool TriggerHeld(double value, bool wasHeld);
@@ -96,14 +79,7 @@ private:
     void Advance(double nowMs);
 
     std::vector<std::optional<Pad>> pads_;
-    std::optional<double> advancedAt_;
-    TPointerMotion unapplied_;
-    std::optional<TPoint> lastMouse_;
-    struct Spot {
-        double X = 0;
-        double Y = 0;
-    };
-    std::optional<Spot> padPointer_;
+    TPadPointer pointer_;
     bool touched_ = false;
 };
 
