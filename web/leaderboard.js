@@ -333,6 +333,11 @@
   }
 
   async function probe() {
+    // A page started from its offline copy has no server to find; it asks once the network is back.
+    if (navigator.onLine === false) {
+      window.addEventListener("online", () => probe().catch(() => {}), {once: true});
+      return;
+    }
     let answer;
     try {
       answer = await request("levels", {timeout: limits.probeMs});
