@@ -1,5 +1,7 @@
 #include "server/PgStore.h"
 
+#include "server/Schema.h"
+
 #include "server/PgConnection.h"
 #include "server/PgUrl.h"
 
@@ -21,31 +23,9 @@ using pg::TStatement;
 
 // Made under an advisory lock: two servers starting on a new database at once would otherwise
 // both try to create the table, and one of them fail on the catalogue's unique index.
-constexpr std::string_view kSchema = R"sql(
-BEGIN;
-SELECT pg_advisory_xact_lock(7266119011734120035);
-CREATE TABLE IF NOT EXISTS runs (
-  id            BIGSERIAL PRIMARY KEY,
-  state         TEXT    NOT NULL,
-  level_name    TEXT    NOT NULL,
-  level_hash    TEXT    NOT NULL,
-  player        TEXT    NOT NULL,
-  claimed_score BIGINT  NOT NULL,
-  replay        TEXT    NOT NULL,
-  address       TEXT    NOT NULL,
-  submitted_at  BIGINT  NOT NULL,
-  lease_until   BIGINT,
-  attempts      INTEGER NOT NULL DEFAULT 0,
-  score         BIGINT,
-  presents      BIGINT,
-  ticks         BIGINT,
-  reason        TEXT,
-  finished_at   BIGINT
-);
-CREATE INDEX IF NOT EXISTS runs_queue ON runs (id) WHERE state = 'pending';
-CREATE INDEX IF NOT EXISTS runs_board ON runs (level_hash, score DESC, id) WHERE state = 'verified';
-COMMIT;
-)sql";
+std::string Schema() {
+    return "BEGIN;\nSELECT pg_advisory_xact_lock(7266119011734120035);\n" + RunsSchema("BIGSERIAL PRIMARY KEY") + "COMMIT;\n";
+}
 
 // How long a caller waits for a free connection before the store gives up on it.
 constexpr auto kAcquireWait = std::chrono::seconds(10);
@@ -166,7 +146,7 @@ class TPgStore final : public IStore {
 public:
     explicit TPgStore(const std::string& url) : pool_(url, PoolSize()) {
         auto conn = pool_.Take();
-        conn->RunScript(kSchema);
+        conn->RunScript(Schema());
     }
 
     std::int64_t AddRun(const TNewRun& run) override {

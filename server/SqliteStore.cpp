@@ -1,5 +1,7 @@
 #include "server/SqliteStore.h"
 
+#include "server/Schema.h"
+
 #include <sqlite3.h>
 
 #include <condition_variable>
@@ -16,28 +18,6 @@ constexpr int kBusyTimeoutMs = 10'000;
 // Connections open at once; a thread past this waits for one to come back.
 constexpr std::size_t kMaxConnections = 128;
 
-constexpr const char* kSchema = R"sql(
-CREATE TABLE IF NOT EXISTS runs (
-  id            INTEGER PRIMARY KEY,
-  state         TEXT    NOT NULL,
-  level_name    TEXT    NOT NULL,
-  level_hash    TEXT    NOT NULL,
-  player        TEXT    NOT NULL,
-  claimed_score BIGINT  NOT NULL,
-  replay        TEXT    NOT NULL,
-  address       TEXT    NOT NULL,
-  submitted_at  BIGINT  NOT NULL,
-  lease_until   BIGINT,
-  attempts      INTEGER NOT NULL DEFAULT 0,
-  score         BIGINT,
-  presents      BIGINT,
-  ticks         BIGINT,
-  reason        TEXT,
-  finished_at   BIGINT
-);
-CREATE INDEX IF NOT EXISTS runs_queue ON runs (id) WHERE state = 'pending';
-CREATE INDEX IF NOT EXISTS runs_board ON runs (level_hash, score DESC, id) WHERE state = 'verified';
-)sql";
 
 struct TDbClose {
     void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
@@ -95,7 +75,7 @@ public:
         sqlite3_busy_timeout(db_.get(), kBusyTimeoutMs);
         Exec("PRAGMA journal_mode=WAL", file);
         Exec("PRAGMA synchronous=FULL", file);
-        if (create) Exec(kSchema, file);
+        if (create) Exec(RunsSchema("INTEGER PRIMARY KEY").c_str(), file);
         for (std::size_t i = 0; i < kStatementCount; ++i) {
             sqlite3_stmt* stmt = nullptr;
             if (sqlite3_prepare_v3(db_.get(), kSql[i], -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK)
