@@ -16,19 +16,9 @@ import tempfile
 import threading
 import time
 
+from submit_support import NAME, SEED, check, enter_a_game, failures
+
 GAME = os.path.abspath(sys.argv[1])
-# A seed and a walk that reach a game over with points on the game's own level.
-WALK = "1 keys right\n80 keys up\n160 keys left\n240 keys down\n320 keys right\n"
-SEED = "6"
-NAME = "Holly <b>"
-
-failures = []
-
-
-def check(condition, what):
-    if not condition:
-        failures.append(what)
-        print("FAIL:", what)
 
 
 class Stand_in(http.server.ThreadingHTTPServer):
@@ -118,17 +108,8 @@ def run(args, env, timeout=60):
 
 def main():
     with tempfile.TemporaryDirectory() as tmp:
-        env = dict(os.environ, XDG_DATA_HOME=os.path.join(tmp, "home"), LC_ALL="C")
-        walk = os.path.join(tmp, "walk.txt")
-        with open(walk, "w") as f:
-            f.write(WALK)
-        trace = os.path.join(tmp, "t.jsonl")
-        game, _ = run(["--headless", "--ticks", "3000", "--seed", SEED, "--input", walk, "--name", NAME,
-                       "--trace", trace], env)
-        check(game.returncode == 0, "the headless game runs: " + game.stderr)
-        over = next(json.loads(line) for line in open(trace) if '"timer":false' in line)
+        env, over = enter_a_game(GAME, tmp)
         score = over["score"]
-        check(score > 0, "the game scores, so the score sent means something")
 
         server = Stand_in()
         threading.Thread(target=server.serve_forever, daemon=True).start()

@@ -17,18 +17,9 @@ import tempfile
 import time
 import urllib.request
 
+from submit_support import NAME, check, enter_a_game, failures
+
 GAME, SERVER = (os.path.abspath(p) for p in sys.argv[1:3])
-WALK = "1 keys right\n80 keys up\n160 keys left\n240 keys down\n320 keys right\n"
-SEED = "6"
-NAME = "Holly <b>"
-
-failures = []
-
-
-def check(condition, what):
-    if not condition:
-        failures.append(what)
-        print("FAIL:", what)
 
 
 def free_port():
@@ -46,16 +37,7 @@ def get(url):
 
 def main():
     with tempfile.TemporaryDirectory() as tmp:
-        env = dict(os.environ, XDG_DATA_HOME=os.path.join(tmp, "home"), LC_ALL="C")
-        walk = os.path.join(tmp, "walk.txt")
-        with open(walk, "w") as f:
-            f.write(WALK)
-        trace = os.path.join(tmp, "t.jsonl")
-        game = subprocess.run([GAME, "--headless", "--ticks", "3000", "--seed", SEED, "--input", walk,
-                               "--name", NAME, "--trace", trace], env=env, capture_output=True, text=True, timeout=60)
-        check(game.returncode == 0, "the headless game runs: " + game.stderr)
-        over = next(json.loads(line) for line in open(trace) if '"timer":false' in line)
-        check(over["score"] > 0, "the game scores, so the verified score means something")
+        env, over = enter_a_game(GAME, tmp)
 
         port = free_port()
         base = "http://127.0.0.1:%d" % port
