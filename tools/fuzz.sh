@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing (tools/install-deps.sh fuzz: the game's packages and clang), builds
-# the fuzz targets with clang's libFuzzer and runs each one: first every seed and every
-# regression file once, then SECONDS of fuzzing (default 600). CI runs it with 60.
+# Installs what is missing (tools/install-deps.sh fuzz server: the game's packages, the server's
+# libraries and clang), builds the fuzz targets with clang's libFuzzer and runs each one: first
+# every seed and every regression file once, then SECONDS of fuzzing (default 600). CI runs it
+# with 60.
 #
 #   tools/fuzz.sh [SECONDS] [TARGET...]       targets: those in fuzz/targets.cmake (default all)
 #
@@ -20,7 +21,7 @@ if [[ ! "$seconds" =~ ^[0-9]+$ ]]; then
   exit 2
 fi
 build="${YR_FUZZ_BUILD:-$here/build-fuzz}"
-bash "$here/tools/install-deps.sh" fuzz
+bash "$here/tools/install-deps.sh" fuzz server
 
 # The target list lives in fuzz/targets.cmake, next to the CMake that builds them.
 read -r -a all_targets < <(sed -n 's/^set(YR_FUZZ_TARGETS \(.*\))$/\1/p' "$here/fuzz/targets.cmake")
