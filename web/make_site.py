@@ -5,6 +5,11 @@
       the page's icons, OUT_DIR/yulerunner-N.png for the sizes the web app manifest and the
       page name: the runner in its red coat on a patch of snow, drawn as the desktop icons are
       (tools/artgen/Icon.cpp), from the runner's own picture.
+  make_site.py picture CWEBP DWEBP BMP OUT
+      a level's big picture as lossless WebP, some 60 KB smaller on the wire than the BMP
+      gzipped, which the page turns back into the BMP (page.js, bmpOfPicture). Fails unless the
+      page's BMP is this one byte for byte: a 24-bit picture of rows stored bottom first with the
+      header the page writes, every pixel of it back from dwebp as it went into cwebp.
   make_site.py worker SITE_DIR TEMPLATE OUT FILE...
       the service worker, from its template, with the files it keeps for playing offline (names
       relative to SITE_DIR) and a version made of their contents: a new build of any of them is
@@ -15,7 +20,9 @@ import json
 import math
 import os
 import struct
+import subprocess
 import sys
+import tempfile
 import zlib
 
 ICON_SIZES = (32, 192, 512)
@@ -119,6 +126,45 @@ def icons(player, out_dir):
             f.write(png(draw_icon(rows, size), size))
 
 
+def page_bmp_header(width, height):
+    """The 54 bytes page.js writes before the rows of a width x height 24-bit picture."""
+    size = ((width * 3 + 3) & ~3) * height
+    return (b"BM" + struct.pack("<IHHI", 54 + size, 0, 0, 54) +
+            struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, size, 2835, 2835, 0, 0))
+
+
+def picture(cwebp, dwebp, bmp, out):
+    with open(bmp, "rb") as f:
+        data = f.read()
+    width, height, rows = read_bmp(bmp)
+    if data[:54] != page_bmp_header(width, height) or len(data) != 54 + ((width * 3 + 3) & ~3) * height:
+        raise SystemExit(f"{bmp}: its header is not the one the page writes back (page.js, bmpOfPicture)")
+    # Stride padding is zeros in the page's copy.
+    stride = (width * 3 + 3) & ~3
+    for y in range(height):
+        if any(data[54 + y * stride + width * 3:54 + (y + 1) * stride]):
+            raise SystemExit(f"{bmp}: row {y} has padding that is not zero")
+    pixels = b"".join(bytes(c for p in row for c in p) for row in rows)
+    with tempfile.TemporaryDirectory() as work:
+        png_path = os.path.join(work, "in.png")
+        ppm_path = os.path.join(work, "back.ppm")
+        def chunk(kind, body):
+            return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+        raw = b"".join(b"\0" + pixels[y * width * 3:(y + 1) * width * 3] for y in range(height))
+        with open(png_path, "wb") as f:
+            f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+                    chunk(b"IDAT", zlib.compress(raw, 1)) + chunk(b"IEND", b""))
+        subprocess.run([cwebp, "-quiet", "-lossless", "-exact", "-z", "9", "-metadata", "none", png_path, "-o", out],
+                       check=True)
+        subprocess.run([dwebp, "-quiet", "-ppm", out, "-o", ppm_path], check=True)
+        with open(ppm_path, "rb") as f:
+            back = f.read()
+    want = b"P6\n%d %d\n255\n" % (width, height)
+    if back[:len(want)] != want or back[len(want):] != pixels:
+        os.remove(out)
+        raise SystemExit(f"{bmp}: the WebP does not hold the picture's pixels exactly")
+
+
 def worker(site, template, out, files):
     for name in files:
         # Live answers of the leaderboard's server are never kept; nothing under api/ may be.
@@ -139,6 +185,8 @@ def worker(site, template, out, files):
 def main(argv):
     if len(argv) == 3 and argv[0] == "icons":
         icons(argv[1], argv[2])
+    elif len(argv) == 5 and argv[0] == "picture":
+        picture(*argv[1:])
     elif len(argv) >= 4 and argv[0] == "worker":
         worker(argv[1], argv[2], argv[3], argv[4:])
     else:

@@ -77,6 +77,47 @@
     console.error("yulerunner: " + (e && e.message ? e.message : e));
   }
 
+  // A level's big picture as the game reads it, from the lossless WebP the site sends in its
+  // place (web/make_site.py picture, which checks at build time that this gives back the BMP
+  // byte for byte): rows bottom first, blue green red, under the header below. No colour
+  // conversion and no premultiplying, so every pixel is the one the file holds.
+  async function bmpOfPicture(blob) {
+    const image = await createImageBitmap(blob, {colorSpaceConversion: "none", premultiplyAlpha: "none"});
+    const width = image.width;
+    const height = image.height;
+    const surface = typeof OffscreenCanvas === "function" ? new OffscreenCanvas(width, height)
+      : Object.assign(document.createElement("canvas"), {width: width, height: height});
+    const context = surface.getContext("2d", {willReadFrequently: true});
+    context.drawImage(image, 0, 0);
+    image.close();
+    const rgba = context.getImageData(0, 0, width, height).data;
+    const stride = (width * 3 + 3) & ~3;
+    const bmp = new Uint8Array(54 + stride * height);
+    const header = new DataView(bmp.buffer);
+    bmp[0] = 0x42; // "BM"
+    bmp[1] = 0x4d;
+    header.setUint32(2, bmp.length, true);
+    header.setUint32(10, 54, true);
+    header.setUint32(14, 40, true);
+    header.setInt32(18, width, true);
+    header.setInt32(22, height, true);
+    header.setUint16(26, 1, true);
+    header.setUint16(28, 24, true);
+    header.setUint32(34, stride * height, true);
+    header.setInt32(38, 2835, true); // 72 dots an inch, as the game's pictures say
+    header.setInt32(42, 2835, true);
+    for (let y = 0; y < height; y++) {
+      let from = y * width * 4;
+      let to = 54 + (height - 1 - y) * stride;
+      for (let x = 0; x < width; x++, from += 4, to += 3) {
+        bmp[to] = rgba[from + 2];
+        bmp[to + 1] = rgba[from + 1];
+        bmp[to + 2] = rgba[from];
+      }
+    }
+    return bmp;
+  }
+
   // The level's big picture, when the page does not hold it yet: fetched from the site's data/
   // folder and put where the game looks for it. A picture that cannot be had is left to the game
   // to report as it starts the level.
@@ -85,11 +126,10 @@
     const needs = withCString(levelFile, (l) => answer(module._yr_level_needs(l)));
     if (needs === "") return null;
     if (!fetching.has(needs)) {
-      fetching.set(needs, fetch("data/" + needs).then((response) => {
+      fetching.set(needs, fetch("data/" + needs.replace(/\.bmp$/i, ".webp")).then((response) => {
         if (!response.ok) throw new Error("HTTP " + response.status);
-        return response.arrayBuffer();
-      }).then((buffer) => {
-        const bytes = new Uint8Array(buffer);
+        return response.blob();
+      }).then(bmpOfPicture).then((bytes) => {
         if (withCString(needs, (p) => withBytes(bytes, (b, length) => module._yr_put_file(p, b, length))) !== 0)
           throw new Error("it does not fit in the page's memory");
       }).catch((e) => {
@@ -535,6 +575,8 @@
     scores: () => JSON.parse(answer(module._yr_scores())),
     storage: () => ({saves: module.yrStorage.saves, busy: module.yrStorage.busy, error: module.yrStorage.error}),
     watch: watchEntry,
+    // A picture the site sends as WebP (a path under data/), as the bytes the game is given.
+    picture: (path) => fetch("data/" + path).then((r) => r.blob()).then(bmpOfPicture),
   };
   window.yulerunner.ready.catch((e) => {
     status.textContent = "The game could not start: " + e.message;

@@ -9,6 +9,7 @@ leaves an error in the browser's console or on the page.
 
 usage: YR_WEB_SITE=build-web/site YR_NATIVE_GAME=build/app/yulerunner python3 -m unittest web_test
 """
+import hashlib
 import json
 import os
 import struct
@@ -237,15 +238,36 @@ class PageTest(PageFixture):
         with open(os.path.join(DATA, "levels", "Nest.map"), encoding="utf-8") as level:
             ghosts = sum(line.startswith("Ghost:") for line in level)
         self.assertEqual(len(self.state()["ghosts"]), ghosts)
-        self.assertEqual(self.browser.evaluate(fetched), ["/data/levels/NestMaze.bmp"])
-        # The game's own level comes with the module's data; another is fetched when chosen.
-        self.browser.evaluate("(() => { const s = document.getElementById('level');"
-                              " s.value = 'levels/Field.map'; s.dispatchEvent(new Event('change')); })()")
-        self.browser.wait_for("yulerunner.level() === 'levels/Field.map'")
-        self.browser.evaluate("(() => { const s = document.getElementById('level');"
-                              " s.value = 'Map.map'; s.dispatchEvent(new Event('change')); })()")
-        self.assertEqual(self.browser.evaluate("yulerunner.level()"), "Map.map")
-        self.assertEqual(self.browser.evaluate(fetched), ["/data/levels/NestMaze.bmp", "/data/levels/FieldMaze.bmp"])
+        self.assertEqual(self.browser.evaluate(fetched), ["/data/levels/NestMaze.webp"])
+        # Every level's picture, the game's own too, is fetched when its level is first chosen,
+        # and only then.
+        for level, picture in (("levels/Field.map", "/data/levels/FieldMaze.webp"), ("Map.map", "/data/Maze.webp"),
+                               ("levels/Nest.map", None)):
+            self.browser.evaluate("(() => { const s = document.getElementById('level');"
+                                  f" s.value = {json.dumps(level)}; s.dispatchEvent(new Event('change')); }})()")
+            self.browser.wait_for(f"yulerunner.level() === {json.dumps(level)}")
+        self.assertEqual(self.browser.evaluate(fetched),
+                         ["/data/levels/NestMaze.webp", "/data/levels/FieldMaze.webp", "/data/Maze.webp"])
+
+    def test_the_pictures_sent_as_webp_become_the_games_bmps_byte_for_byte(self):
+        # The page turns each WebP the site sends back into a BMP for the game; a colour managed,
+        # premultiplied or rounded decode would change pixels only a few levels apart, which the
+        # screen comparisons above let through, so the bytes are compared whole.
+        self.open_game()
+        sent = []
+        for folder, _, files in os.walk(os.path.join(SITE, "data")):
+            sent += [os.path.relpath(os.path.join(folder, f), os.path.join(SITE, "data")) for f in files
+                     if f.endswith(".webp")]
+        self.assertIn("Maze.webp", sent)
+        self.assertEqual(len(sent), 5, sent)
+        for name in sorted(sent):
+            with self.subTest(picture=name):
+                with open(os.path.join(DATA, name[:-len(".webp")] + ".bmp"), "rb") as f:
+                    original = f.read()
+                digest = self.browser.evaluate(
+                    f"yulerunner.picture({json.dumps(name)}).then((b) => crypto.subtle.digest('SHA-256', b))"
+                    ".then((d) => Array.from(new Uint8Array(d), (x) => x.toString(16).padStart(2, '0')).join(''))")
+                self.assertEqual(digest, hashlib.sha256(original).hexdigest())
 
     def test_the_steering_keys_turn_the_runner(self):
         self.open_game("seed=3")
