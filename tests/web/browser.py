@@ -253,11 +253,9 @@ class Browser:
                 entry = params["entry"]
                 # The page asks once whether a leaderboard server serves it (web/leaderboard.js);
                 # a plain web server's 404 to that one question is the expected answer, which the
-                # browser logs by itself, and so is its failing when the browser is offline (the
-                # question is never answered from the offline copy).
-                text = entry.get("text", "")
-                if (entry.get("source") == "network"
-                        and (" 404 " in text or text.endswith("net::ERR_INTERNET_DISCONNECTED"))
+                # browser logs by itself. Offline the page does not ask at all, so a failed
+                # question there is an error like any other.
+                if (entry.get("source") == "network" and " 404 " in entry.get("text", "")
                         and entry.get("url", "").split("?")[0].endswith("/api/v1/levels")):
                     continue
                 errors.append(entry.get("text", ""))

@@ -138,7 +138,9 @@ class LeaderboardFixture(PageFixture):
         self.browser.wait_for("document.getElementById('leaderboard-status').textContent.startsWith('Watching')")
         self.assertTrue(self.status().startswith("Playing a replay"), self.status())
         self.assertTrue(self.submit_button()["hidden"], "a watched replay is not offered")
-        self.browser.evaluate("yulerunner.runTicks(2000)")
+        # The game over came when it came in the played game (the page's own clock ran beside
+        # the test's keys); the replay reaches it at the same tick, and no tick counts after it.
+        self.browser.evaluate("yulerunner.runTicks(%d)" % (over["tick"] + 100))
         end = self.state()
         self.assertEqual((end["tick"], end["timer"], end["score"], end["presentsCollected"]),
                          (over["tick"], False, over["score"], over["presentsCollected"]))
