@@ -1,5 +1,6 @@
 #include "platform/PadFeel.h"
 
+#include "platform/Input.h"
 #include "platform/Surface.h"
 
 #include <algorithm>
@@ -17,6 +18,16 @@ double Unit(double axis) { return std::isfinite(axis) ? std::clamp(axis, -1.0, 1
 
 TPadDirections Either(TPadDirections a, TPadDirections b) {
     return TPadDirections{.Up = a.Up || b.Up, .Down = a.Down || b.Down, .Left = a.Left || b.Left, .Right = a.Right || b.Right};
+}
+
+bool HoldsArrow(TPadDirections held, std::uint32_t virtualKey) {
+    switch (virtualKey) {
+    case vk::Up: return held.Up;
+    case vk::Down: return held.Down;
+    case vk::Left: return held.Left;
+    case vk::Right: return held.Right;
+    default: return false;
+    }
 }
 
 TPadDirections StickDirections(double x, double y) {

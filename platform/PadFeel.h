@@ -25,6 +25,9 @@ struct TPadDirections {
 
 // Both sets of directions at once, as two held keys.
 [[nodiscard]] TPadDirections Either(TPadDirections a, TPadDirections b);
+// Whether `held` holds the direction of the arrow key `virtualKey` (vk::Up ...); false for
+// any other key. The pads stand in for the arrow keys.
+[[nodiscard]] bool HoldsArrow(TPadDirections held, std::uint32_t virtualKey);
 
 // The direction states a stick at (x, y) holds. The circle is cut into eight slices: the four
 // around the axes give one state, the four around the diagonals the two neighbours. A value that

@@ -143,25 +143,11 @@ TPadAction Gamepad::HandleEvent(const SDL_Event& event, std::uint64_t nowMs) {
 
 TPadDirections Gamepad::Directions() const {
     TPadDirections all;
-    for (const Pad& pad : pads_) {
-        const TPadDirections stick = StickDirections(pad.LeftX, pad.LeftY);
-        all.Up = all.Up || pad.DPad.Up || stick.Up;
-        all.Down = all.Down || pad.DPad.Down || stick.Down;
-        all.Left = all.Left || pad.DPad.Left || stick.Left;
-        all.Right = all.Right || pad.DPad.Right || stick.Right;
-    }
+    for (const Pad& pad : pads_) all = Either(all, Either(pad.DPad, StickDirections(pad.LeftX, pad.LeftY)));
     return all;
 }
 
-bool Gamepad::HoldsKey(std::uint32_t virtualKey) const {
-    switch (virtualKey) {
-    case vk::Up: return Directions().Up;
-    case vk::Down: return Directions().Down;
-    case vk::Left: return Directions().Left;
-    case vk::Right: return Directions().Right;
-    default: return false;
-    }
-}
+bool Gamepad::HoldsKey(std::uint32_t virtualKey) const { return HoldsArrow(Directions(), virtualKey); }
 
 void Gamepad::Advance(std::uint64_t nowMs) {
     if (const std::optional<double> elapsed = pointer_.Advance(static_cast<double>(nowMs)))

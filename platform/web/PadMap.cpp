@@ -58,24 +58,16 @@ TPadDirections TPadReader::Directions() const {
     for (const auto& pad : pads_) {
         if (!pad) continue;
         const TPadSample& s = pad->Now;
-        const TPadDirections stick = StickDirections(s.Axes[0], s.Axes[1]);
-        all.Up = all.Up || Pressed(s, pad::Up) || stick.Up;
-        all.Down = all.Down || Pressed(s, pad::Down) || stick.Down;
-        all.Left = all.Left || Pressed(s, pad::Left) || stick.Left;
-        all.Right = all.Right || Pressed(s, pad::Right) || stick.Right;
+        const TPadDirections dpad{.Up = Pressed(s, pad::Up),
+                                  .Down = Pressed(s, pad::Down),
+                                  .Left = Pressed(s, pad::Left),
+                                  .Right = Pressed(s, pad::Right)};
+        all = Either(all, Either(dpad, StickDirections(s.Axes[0], s.Axes[1])));
     }
     return all;
 }
 
-bool TPadReader::HoldsKey(std::uint32_t virtualKey) const {
-    switch (virtualKey) {
-    case vk::Up: return Directions().Up;
-    case vk::Down: return Directions().Down;
-    case vk::Left: return Directions().Left;
-    case vk::Right: return Directions().Right;
-    default: return false;
-    }
-}
+bool TPadReader::HoldsKey(std::uint32_t virtualKey) const { return HoldsArrow(Directions(), virtualKey); }
 
 bool TPadReader::Any() const {
     return std::any_of(pads_.begin(), pads_.end(), [](const auto& p) { return p.has_value(); });
