@@ -93,6 +93,9 @@ point_at 0 0
 
 toggle
 wait_for_size "$screen_w" "$screen_h"
+# The window has its full-screen size before the game has taken the switch in; a pointer moved
+# in between is mapped by the window's old size. A few frames first, then the move.
+yr_wait_frames 3
 # Full screen on a 4:3 screen: 3.75 screen pixels a picture pixel.
 xdotool mousemove 1877 1127
 yr_wait_frames 3

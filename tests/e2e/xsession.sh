@@ -75,9 +75,20 @@ yr_maze_beside() { # GAME
 }
 
 yr_x_start() { # WIDTH HEIGHT [nowm]
+    # Once more from the start when the first screen will not take its window manager: seen once
+    # in a run of the whole suite under the sanitizers, where a display Xvfb had just announced
+    # refused openbox, and the test failed for the machine's sake rather than the game's.
+    yr_x_try "$@" || yr_x_try "$@" || yr_fail "the window manager did not come up: $(cat "$yr_work/wm.log")" \
+        "--- Xvfb said: $(cat "$yr_work/xvfb.log")"
+}
+
+# One go at a screen and its window manager; false when the manager never came up on it.
+yr_x_try() { # WIDTH HEIGHT [nowm]
+    rm -f "$yr_work/display"
     # Xvfb writes the display number it took once it accepts clients.
     Xvfb -displayfd 3 -screen 0 "${1}x${2}x24" -nolisten tcp 3>"$yr_work/display" 2>"$yr_work/xvfb.log" &
-    yr_pids+=($!)
+    local xvfb=$!
+    yr_pids+=("$xvfb")
     # Generous waits: on a loaded machine (sanitizer tests run two at a time) a server or the
     # window manager can take many seconds to come up, and a ready one ends the wait at once.
     yr_wait_until 30 test -s "$yr_work/display" || yr_fail "Xvfb gave no display number: $(cat "$yr_work/xvfb.log")"
@@ -85,9 +96,16 @@ yr_x_start() { # WIDTH HEIGHT [nowm]
     [[ "${3:-}" == nowm ]] && return 0
     # Full screen and window frames are the window manager's business, as on a desktop.
     openbox --sm-disable >"$yr_work/wm.log" 2>&1 &
-    yr_pids+=($!)
+    local wm=$!
+    yr_pids+=("$wm")
     yr_wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-    yr_wait_until 30 yr_wm_ready || yr_fail "the window manager did not come up: $(cat "$yr_work/wm.log")"
+    # A manager that gave up on its display ends the wait at once.
+    yr_wm_alive_or_ready() { yr_wm_ready || ! kill -0 "$wm" 2>/dev/null; }
+    yr_wait_until 30 yr_wm_alive_or_ready
+    yr_wm_ready && return 0
+    yr_stop "$wm"
+    yr_stop "$xvfb"
+    return 1
 }
 
 yr_frames() { [[ -f "$yr_work/frames.log" ]] && wc -l <"$yr_work/frames.log" || echo 0; }
