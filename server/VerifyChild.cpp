@@ -3,6 +3,7 @@
 #include "app/EventSource.h"
 #include "app/GameBuilder.h"
 #include "app/LevelId.h"
+#include "app/Levels.h"
 #include "platform/Printable.h"
 #include "server/Json.h"
 #include "server/ReplayCheck.h"
@@ -14,7 +15,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <vector>
@@ -116,9 +116,10 @@ TVerdict Judge(const std::string& levelFile, const std::string& levelHash, const
                std::string_view replayText) {
     TReplayCheck check = CheckReplay(replayText);
     if (!check.Replay) return TVerdict{.Refusal = check.Refusal};
-    const std::string startDir = std::filesystem::path(levelFile).parent_path().string();
-    if (app::LevelIdOf("", levelFile, startDir, dataDir).Hash != levelHash) return TVerdict{.Refusal = "unknown level"};
-    const TPlayed played = PlayReplay(levelFile, startDir, dataDir, *check.Replay);
+    const std::optional<app::TLevelChoice> level = app::NamedLevel(levelFile, dataDir);
+    if (!level || app::LevelIdOf("", level->File, level->StartDir, dataDir).Hash != levelHash)
+        return TVerdict{.Refusal = "unknown level"};
+    const TPlayed played = PlayReplay(level->File, level->StartDir, dataDir, *check.Replay);
     if (!played.GameOver) return TVerdict{.Refusal = "no game over"};
     return TVerdict{.Earned = played.GameOver};
 }

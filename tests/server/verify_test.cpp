@@ -13,10 +13,13 @@
 #include "server/Verifier.h"
 #include "server/VerifyChild.h"
 
+#include "ServerTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 
 namespace yr::server {
 namespace {
@@ -80,6 +83,29 @@ TEST(ServerLevels, TheServedIdsAreTheOnesTheGamesOwnTablesGive) {
         EXPECT_EQ(levels.Find(id.Hash), &served);
     }
     EXPECT_EQ(levels.Find("0000000000000000"), nullptr);
+}
+
+// A player's game started in a level author's folder plays that folder's Map.map; a server
+// started there still serves its data folder's levels, pictures and ids, whatever lies beside it.
+TEST(ServerLevels, AMapInTheFolderTheServerStartsInChangesNoServedLevel) {
+    const TServedLevels elsewhere(kData);
+    const test::TScratch scratch;
+    const std::string folder = std::filesystem::path(scratch.File("Map.map")).parent_path().string();
+    for (const char* name : {"Map.map", "Maze.bmp", "1.bmp", "Player.bmp"}) {
+        std::ofstream(scratch.File(name)) << (std::string(name) == "Map.map" ? "Maze.bmp\n" : "not a picture");
+    }
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    const TServedLevels here(kData);
+    std::filesystem::current_path(before);
+    ASSERT_EQ(here.All().size(), elsewhere.All().size());
+    for (std::size_t i = 0; i < here.All().size(); ++i) {
+        SCOPED_TRACE(here.All()[i].Name);
+        EXPECT_EQ(here.All()[i].Hash, elsewhere.All()[i].Hash);
+        EXPECT_EQ(here.All()[i].File, elsewhere.All()[i].File);
+        EXPECT_EQ(here.All()[i].StartDir, elsewhere.All()[i].StartDir);
+        EXPECT_NE(here.All()[i].StartDir, folder);
+    }
 }
 
 TEST(ServerVerify, AReplayKeptAtAGameOverPlaysAgainToItsResult) {
