@@ -84,18 +84,6 @@ class RealServer:
 class LeaderboardFixture(PageFixture):
     """The page served by a leaderboard, with the helpers that play it to a game over."""
 
-    def set_name(self, name):
-        self.browser.evaluate("(() => { document.getElementById('name').value = " + json.dumps(name) + ";"
-                              " document.getElementById('name-save').click(); })()")
-
-    def run_until(self, condition, most=40):
-        for _ in range(most):
-            state = self.state()
-            if condition(state):
-                return state
-            self.browser.evaluate("yulerunner.runTicks(100)")
-        self.fail("the game did not get there")
-
     def panel_shown(self):
         return self.browser.evaluate("!document.getElementById('leaderboard').hidden")
 

@@ -117,6 +117,22 @@ class PageFixture(unittest.TestCase):
     def status(self):
         return self.browser.evaluate("document.getElementById('status').textContent")
 
+    def set_name(self, name):
+        """Types a name in the page's field and keeps it; returns the note the page shows."""
+        self.browser.evaluate("(() => { document.getElementById('name').value = " + json.dumps(name) + ";"
+                              " document.getElementById('name-save').click(); })()")
+        return self.browser.evaluate("document.getElementById('name-note').textContent")
+
+    def run_until(self, condition, most=40):
+        """Runs the game a hundred ticks at a time, without waiting for its clock, until
+        `condition(state)` holds."""
+        for _ in range(most):
+            state = self.state()
+            if condition(state):
+                return state
+            self.browser.evaluate("yulerunner.runTicks(100)")
+        self.fail("the game did not get there")
+
     def choose_replay(self, path):
         """The file chosen with the page's own file picker, as a player would."""
         document = self.browser.call("DOM.getDocument")["root"]["nodeId"]
@@ -739,26 +755,10 @@ class ScoresTest(PageFixture):
     # Markup that would make an element (and an <img> a request) if the page took names as HTML.
     MARKUP_NAME = "<img src=x>&amp;"
 
-    def set_name(self, name):
-        """Types a name in the page's field and keeps it; returns the note the page shows."""
-        self.browser.evaluate("(() => { document.getElementById('name').value = " + json.dumps(name) + ";"
-                              " document.getElementById('name-save').click(); })()")
-        return self.browser.evaluate("document.getElementById('name-note').textContent")
-
     def rows(self):
         return self.browser.evaluate(
             "Array.from(document.querySelectorAll('#scores-body tr'),"
             " r => ({cells: Array.from(r.cells, c => c.textContent), marked: r.classList.contains('new')}))")
-
-    def run_until(self, condition, most=40):
-        """Runs the game a hundred ticks at a time, without waiting for its clock, until
-        `condition(state)` holds."""
-        for _ in range(most):
-            state = self.state()
-            if condition(state):
-                return state
-            self.browser.evaluate("yulerunner.runTicks(100)")
-        self.fail("the game did not get there")
 
     def saved(self):
         return self.browser.evaluate("yulerunner.storage()")
