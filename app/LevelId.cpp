@@ -3,6 +3,7 @@
 #include "level/LevelGrammar.h"
 #include "level/TMapUnit.h"
 #include "platform/Errors.h"
+#include "platform/FileBytes.h"
 #include "platform/FileKind.h"
 #include "platform/Files.h"
 #include "platform/TextFile.h"
@@ -10,8 +11,6 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace yr::app {
 
@@ -33,9 +32,9 @@ void MixLength(std::uint64_t& hash, std::uint64_t length) {
 
 std::optional<std::vector<unsigned char>> BytesOf(const std::string& path) {
     if (path.empty() || !WhyNotARegularFile(path).empty()) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    TFileRead read = ReadFileBytes(path);
+    if (!read.Ok()) return std::nullopt;
+    return std::move(read.Bytes);
 }
 
 // Where the game would find `name`: beside the level first, then among its own files.

@@ -17,7 +17,6 @@
 #include "app/OutputPaths.h"
 
 #include <cstdint>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>

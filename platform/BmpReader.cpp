@@ -16,6 +16,7 @@
 #include "platform/BmpReader.h"
 
 #include "platform/Errors.h"
+#include "platform/FileBytes.h"
 #include "platform/FileKind.h"
 
 #include <algorithm>
@@ -24,7 +25,6 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <system_error>
 
@@ -485,12 +485,10 @@ std::vector<std::uint8_t> ReadBmpBytes(const std::string& path, const std::strin
                        std::to_string(kMaxBmpFileBytes) + ")");
     }
 
-    std::ifstream in(path, std::ios::binary);
-    if (!in) Fail(name, "cannot open file");
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (static_cast<std::uintmax_t>(in.gcount()) != size) Fail(name, "cannot read the whole file");
-    return bytes;
+    TFileRead read = ReadFileBytes(path, static_cast<std::size_t>(size));
+    if (!read.Opened) Fail(name, "cannot open file");
+    if (read.Error != 0 || read.Bytes.size() != size) Fail(name, "cannot read the whole file");
+    return std::move(read.Bytes);
 }
 
 TBitmap ReadBmpFile(const std::string& path, const std::string& name) { return DecodeBmp(ReadBmpBytes(path, name), name); }
@@ -499,11 +497,9 @@ std::vector<std::uint8_t> EncodeBmp24(const TBitmap& bitmap) { return Encode24(b
 
 void WriteBmp24(const TBitmap& bitmap, const std::string& path) {
     const std::vector<std::uint8_t> bytes = Encode24(bitmap, path);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) Fail(path, "cannot create file: " + SystemReason(errno));
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) Fail(path, "could not write the whole file: " + SystemReason(errno));
+    const TFileWrite written = WriteFileBytes(path, bytes);
+    if (!written.Created) Fail(path, "cannot create file: " + SystemReason(written.Error));
+    if (written.Error != 0) Fail(path, "could not write the whole file: " + SystemReason(written.Error));
 }
 
 } // namespace yr

@@ -1,6 +1,7 @@
 #include "platform/TextFile.h"
 
 #include "platform/Errors.h"
+#include "platform/FileDescriptor.h"
 #include "platform/FileKind.h"
 #include "platform/Files.h"
 
@@ -37,21 +38,6 @@ std::vector<std::string> SplitLines(const std::string& text) {
 }
 
 namespace {
-
-// Closes the descriptor however the read ends.
-class TFileDescriptor {
-public:
-    explicit TFileDescriptor(int fd) : fd_(fd) {}
-    ~TFileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    TFileDescriptor(const TFileDescriptor&) = delete;
-    TFileDescriptor& operator=(const TFileDescriptor&) = delete;
-    [[nodiscard]] int Get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 [[noreturn]] void CannotRead(const std::string& fileName, int error) {
     throw EPlatformError("Cannot read file \"" + fileName + "\": " + SystemReason(error));

@@ -1,9 +1,9 @@
 #include "platform/Wav.h"
 
 #include "platform/Errors.h"
+#include "platform/FileBytes.h"
 
 #include <cstring>
-#include <fstream>
 #include <optional>
 
 namespace yr {
@@ -98,13 +98,11 @@ TSamples DecodeWav(std::span<const std::uint8_t> bytes, const std::string& name)
 }
 
 TSamples ReadWavFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw EPlatformError(path + ": cannot open the sound file");
-    std::vector<std::uint8_t> bytes(kMaxWavFileBytes + 1);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (in.bad()) throw EPlatformError(path + ": cannot read the sound file");
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    return DecodeWav(bytes, path);
+    // One byte past the cap, so a file that is too long is told from one that just fits.
+    const TFileRead read = ReadFileBytes(path, kMaxWavFileBytes + 1);
+    if (!read.Opened) throw EPlatformError(path + ": cannot open the sound file");
+    if (read.Error != 0) throw EPlatformError(path + ": cannot read the sound file");
+    return DecodeWav(read.Bytes, path);
 }
 
 std::vector<std::uint8_t> EncodeWav(std::span<const std::int16_t> samples) {

@@ -1,9 +1,9 @@
 #include "app/web/WebGame.h"
 
 #include "app/Trace.h"
+#include "platform/FileBytes.h"
 
-#include <fstream>
-#include <sstream>
+#include <string>
 
 namespace yr::app {
 
@@ -54,13 +54,12 @@ std::string TWebGame::Trace() const {
 std::string TWebGame::StateLine() const { return TraceLine(game_->Form(), game_->Runner().Ticks()); }
 
 std::string TWebGame::ReplayText() const {
-    std::ifstream in(writer_->WritingTo(), std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
+    const TFileRead read = ReadFileBytes(writer_->WritingTo());
+    std::string text(read.Bytes.begin(), read.Bytes.end());
     // Inputs are written only as their tick starts, so the file holds nothing past the last
     // tick, and an end line makes the replay stop where this game stands now.
-    text << "end " << game_->Runner().Ticks() << '\n';
-    return text.str();
+    text += "end " + std::to_string(game_->Runner().Ticks()) + '\n';
+    return text;
 }
 
 } // namespace yr::app

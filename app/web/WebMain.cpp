@@ -13,6 +13,7 @@
 #include "fx/WinterTune.h"
 #include "platform/Convert.h"
 #include "platform/Errors.h"
+#include "platform/FileBytes.h"
 #include "platform/TextFile.h"
 #include "platform/Sound.h"
 #include "platform/web/WebAudio.h"
@@ -25,10 +26,10 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <new>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -350,9 +351,12 @@ const char* yr_level_needs(const char* level) {
     const std::optional<TLevelChoice> choice =
         *level != '\0' ? NamedLevel(level, kDataDir) : DefaultLevel(kDataDir, kDataDir);
     if (!choice) return Answer("");
-    std::ifstream in(choice->File, std::ios::binary);
-    std::string first;
-    if (!in || !std::getline(in, first)) return Answer("");
+    // The first line as the game's level reader splits it (platform/TextFile.h), so a level whose
+    // lines end in a lone CR has its picture fetched too.
+    const TFileRead read = ReadFileBytes(choice->File, kMaxTextFileBytes);
+    if (!read.Ok() || read.Bytes.empty()) return Answer("");
+    const std::string_view bytes(reinterpret_cast<const char*>(read.Bytes.data()), read.Bytes.size());
+    std::string first(SplitLineViews(bytes).front());
     while (!first.empty() && (first.back() == '\r' || first.back() == ' ' || first.back() == '\t')) first.pop_back();
     // Only a plain picture name, as the site's build sends apart (app/web/CMakeLists.txt); a
     // file that is no level has anything on its first line, and starting it says why.
@@ -379,9 +383,11 @@ int yr_put_file(const char* path, const char* bytes, int length) {
     const std::filesystem::path target = std::filesystem::path(kDataDir) / relative;
     std::error_code ec;
     std::filesystem::create_directories(target.parent_path(), ec);
-    std::ofstream out(target, std::ios::binary | std::ios::trunc);
-    out.write(bytes, length);
-    return out.flush() ? 0 : 1;
+    return WriteFileBytes(target.string(), std::span(reinterpret_cast<const std::uint8_t*>(bytes),
+                                                      static_cast<std::size_t>(length)))
+                   .Ok()
+               ? 0
+               : 1;
 }
 
 // The page's full-screen button: Alt+Enter, as the game knows it.

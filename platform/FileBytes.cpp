@@ -1,0 +1,64 @@
+#include "platform/FileBytes.h"
+
+#include "platform/FileDescriptor.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace yr {
+
+TFileRead ReadFileBytes(const std::string& path, std::size_t limit) {
+    TFileRead read;
+    // Opened without blocking, so a pipe with no writer does not hold the open until one comes;
+    // the reads block again, and so wait only while a writer is there.
+    TFileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (fd.Get() < 0) {
+        read.Error = errno;
+        return read;
+    }
+    read.Opened = true;
+    const int flags = ::fcntl(fd.Get(), F_GETFL);
+    if (flags < 0 || ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        read.Error = errno;
+        return read;
+    }
+    std::uint8_t buffer[65536];
+    while (read.Bytes.size() < limit) {
+        const std::size_t want = std::min(sizeof buffer, limit - read.Bytes.size());
+        const ssize_t got = ::read(fd.Get(), buffer, want);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            read.Error = errno;
+            return read;
+        }
+        if (got == 0) break;
+        read.Bytes.insert(read.Bytes.end(), buffer, buffer + got);
+    }
+    return read;
+}
+
+TFileWrite WriteFileBytes(const std::string& path, std::span<const std::uint8_t> bytes) {
+    TFileWrite write;
+    TFileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    if (fd.Get() < 0) {
+        write.Error = errno;
+        return write;
+    }
+    write.Created = true;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t put = ::write(fd.Get(), bytes.data() + done, bytes.size() - done);
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            write.Error = errno;
+            return write;
+        }
+        done += static_cast<std::size_t>(put);
+    }
+    write.Error = fd.Close();
+    return write;
+}
+
+} // namespace yr
