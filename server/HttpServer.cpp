@@ -2,6 +2,7 @@
 
 #include "server/Json.h"
 #include "server/Validation.h"
+#include "server/WorkerPool.h"
 
 #include <httplib.h>
 
@@ -42,13 +43,29 @@ std::string DefaultMessage(int status) {
     }
 }
 
+// How many accepted connections may wait for a thread, for each thread: enough to ride out a
+// burst, and with the threads' own sockets well inside the usual limit of 1,024 descriptors at
+// the default 96 threads.
+constexpr std::size_t kWaitingPerThread = 4;
+
+// httplib's queue of connections, on our pool with its bounded line.
+class TConnectionQueue final : public httplib::TaskQueue {
+public:
+    explicit TConnectionQueue(std::size_t threads) : pool_(threads, threads * kWaitingPerThread) {}
+    void enqueue(std::function<void()> fn) override { pool_.Enqueue(std::move(fn)); }
+    void shutdown() override { pool_.Shutdown(); }
+
+private:
+    TWorkerPool pool_;
+};
+
 } // namespace
 
 THttpServer::THttpServer(TApi& api, const THttpSettings& settings) : http_(std::make_unique<httplib::Server>()) {
     httplib::Server& http = *http_;
     const int threads = std::max(1, settings.Threads);
     // httplib owns the queue it is handed.
-    http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
+    http.new_task_queue = [threads] { return new TConnectionQueue(static_cast<std::size_t>(threads)); };
     http.set_read_timeout(kTimeoutSeconds, 0);
     http.set_write_timeout(kTimeoutSeconds, 0);
     http.set_keep_alive_timeout(kTimeoutSeconds);

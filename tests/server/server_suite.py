@@ -503,6 +503,25 @@ class Hostile(ServerCase):
         self.assertLess(waited, 30, "the server waited for the rest of the request for ever")
         self.assertEqual(get_json(server.port, "/api/v1/levels")[0], 200)
 
+    def test_a_flood_of_idle_connections_holds_a_bounded_number_of_sockets(self):
+        # Two threads, so at most 2 connections are served and 8 wait for them in the server;
+        # the rest wait in the kernel, holding no descriptor of the server's.
+        server = self.start(["--http-threads", "2"])
+        fd_dir = f"/proc/{server.proc.pid}/fd"
+        before = len(os.listdir(fd_dir))
+        idle = []
+        try:
+            for _ in range(120):
+                idle.append(socket.create_connection(("127.0.0.1", server.port), timeout=30))
+            time.sleep(1)  # the server accepts what it will take
+            held = len(os.listdir(fd_dir)) - before
+            self.assertLessEqual(held, 2 + 8 + 2, f"{held} more descriptors with 120 idle connections")
+        finally:
+            for s in idle:
+                s.close()
+        # Once they are gone (each queued one is read, found closed and dropped) it answers again.
+        self.assertEqual(get_json(server.port, "/api/v1/levels")[0], 200)
+
 
 class Restart(ServerCase):
     """kill -9 during a burst of submissions: every run that got its 202 is there after the restart,
