@@ -383,11 +383,9 @@ int yr_put_file(const char* path, const char* bytes, int length) {
     const std::filesystem::path target = std::filesystem::path(kDataDir) / relative;
     std::error_code ec;
     std::filesystem::create_directories(target.parent_path(), ec);
-    return WriteFileBytes(target.string(), std::span(reinterpret_cast<const std::uint8_t*>(bytes),
-                                                      static_cast<std::size_t>(length)))
-                   .Ok()
-               ? 0
-               : 1;
+    const std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes),
+                                             static_cast<std::size_t>(length));
+    return WriteFileBytes(target.string(), data).Ok() ? 0 : 1;
 }
 
 // The page's full-screen button: Alt+Enter, as the game knows it.
