@@ -10,9 +10,9 @@ namespace {
 // clang-format off
 EM_JS(void, PutPicture, (const std::uint8_t* rgba, int width, int height, const std::int32_t* boxes, int count), {
     const page = Module.yrPage;
-    if (page.canvas.width !== width || page.canvas.height !== height) {
-        page.canvas.width = width;
-        page.canvas.height = height;
+    if (page.surface.width !== width || page.surface.height !== height) {
+        page.surface.width = width;
+        page.surface.height = height;
     }
     // A view of the module's memory, taken anew each frame: growing the memory replaces it.
     if (count > 0) {

@@ -28,11 +28,21 @@ EM_JS(int, AttachPage, (const char* canvasId, const char* stageId, const char* e
     const stage = document.getElementById(UTF8ToString(stageId));
     if (!canvas || !stage) return 0;
     const textCanvas = document.createElement("canvas");
+    // The picture is drawn on the canvas's offscreen side, whose frames go to the browser's
+    // compositor by themselves: a frame that only changes the picture then asks nothing of the
+    // page around it (no commit of its layers, no tiles to check, no redraw of them), which on a
+    // page as long as this one is most of what showing a frame costs. A browser without it
+    // draws on the canvas itself.
+    const surface = typeof canvas.transferControlToOffscreen === "function" ? canvas.transferControlToOffscreen()
+        : canvas;
     Module.yrPage = {
         canvas: canvas,
         stage: stage,
+        // What the picture is drawn on: its size is set here, never on the canvas once it has
+        // handed itself over.
+        surface: surface,
         // Every pixel put is opaque; saying so spares the browser blending the canvas.
-        ctx: canvas.getContext("2d", {alpha: false}),
+        ctx: surface.getContext("2d", {alpha: false}),
         errors: document.getElementById(UTF8ToString(errorsId)),
         textCanvas: textCanvas,
         textCtx: textCanvas.getContext("2d", {willReadFrequently: true}),
