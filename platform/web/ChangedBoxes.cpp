@@ -51,7 +51,6 @@ const std::vector<TBox>& TChangedBoxes::Take(const TSurface& frame) {
         last_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
         valid_ = false;
     }
-    const auto rowBytes = static_cast<std::size_t>(width_) * sizeof(std::uint16_t);
     std::int32_t right = 0; // of the box being built, outside it
     for (std::int32_t y = 0; y < height_; ++y) {
         const std::uint16_t* now = frame.Row(y);
@@ -63,7 +62,9 @@ const std::vector<TBox>& TChangedBoxes::Take(const TSurface& frame) {
             first = FirstDiffering(now, was, width_);
             last = EndOfDiffering(now, was, width_);
         }
-        std::memcpy(was, now, rowBytes);
+        // Only what differs is kept: the rest of the row is the same already. (A long copy would
+        // also leave WebAssembly for the page's script, once a row.)
+        std::copy(now + first, now + last, was + first);
         if (!boxes_.empty() && y - (boxes_.back().Top + boxes_.back().Height) < kJoinGap) {
             TBox& box = boxes_.back();
             box.Height = y + 1 - box.Top;
