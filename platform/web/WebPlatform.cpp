@@ -31,10 +31,11 @@ EM_JS(int, AttachPage, (const char* canvasId, const char* stageId, const char* e
     // The picture is drawn on the canvas's offscreen side, whose frames go to the browser's
     // compositor by themselves: a frame that only changes the picture then asks nothing of the
     // page around it (no commit of its layers, no tiles to check, no redraw of them), which on a
-    // page as long as this one is most of what showing a frame costs. A browser without it
-    // draws on the canvas itself.
-    const surface = typeof canvas.transferControlToOffscreen === "function" ? canvas.transferControlToOffscreen()
-        : canvas;
+    // page as long as this one is most of what showing a frame costs. A browser without it, or
+    // without a 2D context on that side, draws on the canvas itself.
+    const offscreen = typeof canvas.transferControlToOffscreen === "function" &&
+        typeof OffscreenCanvasRenderingContext2D === "function";
+    const surface = offscreen ? canvas.transferControlToOffscreen() : canvas;
     Module.yrPage = {
         canvas: canvas,
         stage: stage,

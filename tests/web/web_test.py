@@ -181,6 +181,18 @@ class PageFixture(unittest.TestCase):
 
 class PageTest(PageFixture):
     def test_the_first_frame_shows_the_maze_and_the_text(self):
+        # The picture is drawn on the canvas's offscreen side where the browser has one, and on the
+        # canvas itself where it has not; both show the same.
+        for offscreen in (True, False):
+            with self.subTest(offscreen=offscreen):
+                if not offscreen:
+                    self.browser.call("Page.addScriptToEvaluateOnNewDocument", {
+                        "source": "delete HTMLCanvasElement.prototype.transferControlToOffscreen;"})
+                self.first_frame_shows_the_maze_and_the_text()
+                self.assertEqual(self.browser.evaluate("yulerunner.page().surface !== yulerunner.page().canvas"),
+                                 offscreen)
+
+    def first_frame_shows_the_maze_and_the_text(self):
         self.open_game("seed=1&trace=1")
         self.browser.wait_for("yulerunner.page().frames >= 1")
         first = self.state()["tick"]
