@@ -4,6 +4,44 @@
 #include <cstring>
 
 namespace yr::web {
+namespace {
+
+// Frames are compared four pixels at a time, as one 64-bit word: the rows that did not change,
+// nearly all of them, cost a quarter of the steps, and the loop that finds a changed row has no
+// branch in it, so the compiler takes two words a step with the WebAssembly build's vectors.
+constexpr std::int32_t kWordPixels = sizeof(std::uint64_t) / sizeof(std::uint16_t);
+
+std::uint64_t Word(const std::uint16_t* at) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+bool RowsDiffer(const std::uint16_t* now, const std::uint16_t* was, std::int32_t width) {
+    std::uint64_t differ = 0;
+    std::int32_t x = 0;
+    for (; x + kWordPixels <= width; x += kWordPixels) differ |= Word(now + x) ^ Word(was + x);
+    for (; x < width; ++x) differ |= static_cast<std::uint64_t>(now[x] ^ was[x]);
+    return differ != 0;
+}
+
+// The first column that differs, in rows that differ somewhere.
+std::int32_t FirstDiffering(const std::uint16_t* now, const std::uint16_t* was, std::int32_t width) {
+    std::int32_t x = 0;
+    while (x + kWordPixels <= width && Word(now + x) == Word(was + x)) x += kWordPixels;
+    while (now[x] == was[x]) ++x;
+    return x;
+}
+
+// One past the last column that differs, in rows that differ somewhere.
+std::int32_t EndOfDiffering(const std::uint16_t* now, const std::uint16_t* was, std::int32_t width) {
+    std::int32_t x = width;
+    while (x >= kWordPixels && Word(now + x - kWordPixels) == Word(was + x - kWordPixels)) x -= kWordPixels;
+    while (now[x - 1] == was[x - 1]) --x;
+    return x;
+}
+
+} // namespace
 
 const std::vector<TBox>& TChangedBoxes::Take(const TSurface& frame) {
     boxes_.clear();
@@ -13,7 +51,6 @@ const std::vector<TBox>& TChangedBoxes::Take(const TSurface& frame) {
         last_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
         valid_ = false;
     }
-    const auto rowBytes = static_cast<std::size_t>(width_) * sizeof(std::uint16_t);
     std::int32_t right = 0; // of the box being built, outside it
     for (std::int32_t y = 0; y < height_; ++y) {
         const std::uint16_t* now = frame.Row(y);
@@ -21,11 +58,13 @@ const std::vector<TBox>& TChangedBoxes::Take(const TSurface& frame) {
         std::int32_t first = 0;
         std::int32_t last = width_;
         if (valid_) {
-            if (std::memcmp(now, was, rowBytes) == 0) continue;
-            while (now[first] == was[first]) ++first;
-            while (now[last - 1] == was[last - 1]) --last;
+            if (!RowsDiffer(now, was, width_)) continue;
+            first = FirstDiffering(now, was, width_);
+            last = EndOfDiffering(now, was, width_);
         }
-        std::memcpy(was, now, rowBytes);
+        // Only what differs is kept: the rest of the row is the same already. (A long copy would
+        // also leave WebAssembly for the page's script, once a row.)
+        std::copy(now + first, now + last, was + first);
         if (!boxes_.empty() && y - (boxes_.back().Top + boxes_.back().Height) < kJoinGap) {
             TBox& box = boxes_.back();
             box.Height = y + 1 - box.Top;

@@ -10,13 +10,19 @@ namespace {
 // clang-format off
 EM_JS(void, PutPicture, (const std::uint8_t* rgba, int width, int height, const std::int32_t* boxes, int count), {
     const page = Module.yrPage;
-    if (page.canvas.width !== width || page.canvas.height !== height) {
-        page.canvas.width = width;
-        page.canvas.height = height;
+    if (page.surface.width !== width || page.surface.height !== height) {
+        page.surface.width = width;
+        page.surface.height = height;
     }
-    // A view of the module's memory, taken anew each frame: growing the memory replaces it.
+    // A view of the module's memory, kept while it shows the same pixels: growing the memory
+    // replaces the buffer under it.
     if (count > 0) {
-        const image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
+        let image = page.image;
+        if (!image || image.data.buffer !== HEAPU8.buffer || image.data.byteOffset !== rgba || image.width !== width ||
+            image.height !== height) {
+            image = page.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width,
+                                               height);
+        }
         for (let i = 0; i < count; ++i) {
             const b = (boxes >> 2) + 4 * i;
             page.ctx.putImageData(image, 0, 0, HEAP32[b], HEAP32[b + 1], HEAP32[b + 2], HEAP32[b + 3]);

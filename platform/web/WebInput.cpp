@@ -9,13 +9,15 @@ namespace yr::web {
 namespace {
 
 // clang-format off
+// The box's place as last read, read again only once the page has forgotten it (AttachPage).
 EM_JS(void, ReadRect, (int stage, double* out), {
-    const element = stage ? Module.yrPage.stage : Module.yrPage.canvas;
-    const r = element.getBoundingClientRect();
-    HEAPF64[(out >> 3) + 0] = r.left;
-    HEAPF64[(out >> 3) + 1] = r.top;
-    HEAPF64[(out >> 3) + 2] = r.width;
-    HEAPF64[(out >> 3) + 3] = r.height;
+    const page = Module.yrPage;
+    let r = page.rects[stage];
+    if (r === null) {
+        const box = (stage ? page.stage : page.canvas).getBoundingClientRect();
+        r = page.rects[stage] = [box.left, box.top, box.width, box.height];
+    }
+    for (let i = 0; i < 4; ++i) HEAPF64[(out >> 3) + i] = r[i];
 });
 // The on-screen pad sits on the stage in full screen; a press there steers, it never fires.
 EM_JS(int, OverPad, (double x, double y), {

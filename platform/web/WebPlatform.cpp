@@ -28,18 +28,50 @@ EM_JS(int, AttachPage, (const char* canvasId, const char* stageId, const char* e
     const stage = document.getElementById(UTF8ToString(stageId));
     if (!canvas || !stage) return 0;
     const textCanvas = document.createElement("canvas");
+    // The picture is drawn on the canvas's offscreen side, whose frames go to the browser's
+    // compositor by themselves: a frame that only changes the picture then asks nothing of the
+    // page around it (no commit of its layers, no tiles to check, no redraw of them), which on a
+    // page as long as this one is most of what showing a frame costs. A browser without it, or
+    // without a 2D context on that side, draws on the canvas itself.
+    const offscreen = typeof canvas.transferControlToOffscreen === "function" &&
+        typeof OffscreenCanvasRenderingContext2D === "function";
+    const surface = offscreen ? canvas.transferControlToOffscreen() : canvas;
     Module.yrPage = {
         canvas: canvas,
         stage: stage,
+        // What the picture is drawn on: its size is set here, never on the canvas once it has
+        // handed itself over.
+        surface: surface,
         // Every pixel put is opaque; saying so spares the browser blending the canvas.
-        ctx: canvas.getContext("2d", {alpha: false}),
+        ctx: surface.getContext("2d", {alpha: false}),
         errors: document.getElementById(UTF8ToString(errorsId)),
         textCanvas: textCanvas,
         textCtx: textCanvas.getContext("2d", {willReadFrequently: true}),
         pendingRun: null,
+        // Where the canvas and the stage are on the page ([left, top, width, height], or null
+        // until read): the game asks every tick, and each reading makes the browser bring the
+        // page's style and layout up to date first.
+        rects: [null, null],
         frames: 0,
         firstFrameAt: null,
     };
+    // The places stay until something may have moved the boxes: the page scrolled or resized,
+    // full screen came or went, the page changed (a mutation is seen before the next frame's
+    // tick) or a box changed size (a font, a media rule). A pointer's move reads them afresh as
+    // well, so whatever else moved the page, the pointer maps through where the picture is.
+    const page = Module.yrPage;
+    const forget = () => { page.rects[0] = null; page.rects[1] = null; };
+    // On the window, capturing, and before the game's own listeners: they run first.
+    const passive = {capture: true, passive: true};
+    for (const type of ["scroll", "resize", "fullscreenchange", "mousemove", "mousedown", "mouseup", "touchstart",
+                        "touchmove"])
+        window.addEventListener(type, forget, passive);
+    new MutationObserver(forget).observe(document.documentElement,
+        {subtree: true, childList: true, attributes: true, characterData: true});
+    if (typeof ResizeObserver === "function") {
+        const sizes = new ResizeObserver(forget);
+        for (const box of [canvas, stage, document.body]) sizes.observe(box);
+    }
     return 1;
 });
 // clang-format on

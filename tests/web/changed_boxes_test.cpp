@@ -44,5 +44,38 @@ TEST(WebChangedBoxes, OnlyWhatChangedIsPutJoiningNearbyRows) {
     EXPECT_EQ(changed.Take(other), (std::vector<TBox>{{0, 0, 32, 16}})) << "a new size is all new";
 }
 
+// Rows are compared several pixels at a time; a change anywhere in a row, at either end of a
+// row whose width is no multiple of that, or in any bit of a pixel, is found to the column.
+TEST(WebChangedBoxes, AChangeIsFoundToTheColumnWhateverTheWidth) {
+    struct Case {
+        std::int32_t Width;
+        std::vector<std::int32_t> Columns; // changed in row 2
+        std::uint16_t Colour;
+        TBox Want;
+    };
+    const Case cases[] = {
+        {1, {0}, 0x0001, {0, 2, 1, 1}},
+        {3, {1}, 0x8000, {1, 2, 1, 1}},
+        {5, {4}, 0x0100, {4, 2, 1, 1}},                // the pixel after the last whole word
+        {5, {0, 4}, 0x0001, {0, 2, 5, 1}},
+        {61, {0}, 0x8000, {0, 2, 1, 1}},
+        {61, {60}, 0x0001, {60, 2, 1, 1}},
+        {61, {56}, 0x0080, {56, 2, 1, 1}},             // the first pixel after the last whole word
+        {61, {55}, 0x0001, {55, 2, 1, 1}},             // the last pixel of the last whole word
+        {61, {6, 33}, 0xFFFF, {6, 2, 28, 1}},          // inside words, at different places in them
+        {64, {63}, 0x0400, {63, 2, 1, 1}},
+        {64, {1, 2}, 0x0001, {1, 2, 2, 1}},
+        {67, {3, 65}, 0x0001, {3, 2, 63, 1}},
+    };
+    for (const Case& c : cases) {
+        TSurface frame(nullptr, c.Width, 5);
+        TChangedBoxes changed;
+        (void)changed.Take(frame);
+        for (const std::int32_t x : c.Columns) frame.Row(2)[x] = c.Colour;
+        EXPECT_EQ(changed.Take(frame), std::vector<TBox>{c.Want}) << "width " << c.Width << ", column " << c.Columns[0];
+        EXPECT_TRUE(changed.Take(frame).empty()) << "width " << c.Width;
+    }
+}
+
 } // namespace
 } // namespace yr::web

@@ -181,6 +181,18 @@ class PageFixture(unittest.TestCase):
 
 class PageTest(PageFixture):
     def test_the_first_frame_shows_the_maze_and_the_text(self):
+        # The picture is drawn on the canvas's offscreen side where the browser has one, and on the
+        # canvas itself where it has not; both show the same.
+        for offscreen in (True, False):
+            with self.subTest(offscreen=offscreen):
+                if not offscreen:
+                    self.browser.call("Page.addScriptToEvaluateOnNewDocument", {
+                        "source": "delete HTMLCanvasElement.prototype.transferControlToOffscreen;"})
+                self.first_frame_shows_the_maze_and_the_text()
+                self.assertEqual(self.browser.evaluate("yulerunner.page().surface !== yulerunner.page().canvas"),
+                                 offscreen)
+
+    def first_frame_shows_the_maze_and_the_text(self):
         self.open_game("seed=1&trace=1")
         self.browser.wait_for("yulerunner.page().frames >= 1")
         first = self.state()["tick"]
@@ -349,6 +361,28 @@ class PageTest(PageFixture):
         self.assertIsNotNone(frozen, "the ghost under the crosshair was never frozen")
         self.assertEqual(frozen["shotsLeft"], 14)
         self.assertIn("click", self.browser.evaluate("yulerunner.replay()"))
+
+    def test_a_still_pointer_aims_at_what_is_under_it_when_the_page_moves(self):
+        # The page keeps the canvas's place between ticks; what moves the canvas under a pointer
+        # that stands still must move the crosshair along.
+        self.open_game("seed=1")
+        left, top, _, _ = self.canvas_rect()
+        self.browser.mouse("mouseMoved", left + 200.5, top + 200.5)
+        self.wait_ticks(3)
+        self.assertEqual(self.crosshair(), (200, 200))
+        moves = [
+            ("the page scrolls 40 pixels", "window.scrollTo(0, 40)", (200, 240)),
+            ("the header grows 30 pixels", "document.querySelector('header p').style.marginBottom = '42px'",
+             (200, 210)),
+        ]
+        for what, script, want in moves:
+            self.browser.evaluate(script)
+            self.wait_ticks(3)
+            self.assertEqual(self.crosshair(), want, what)
+
+    def crosshair(self):
+        c = self.state()["crosshair"]
+        return c["x"], c["y"]
 
     def test_a_desktop_replay_plays_in_the_page_to_the_same_trace(self):
         ticks = 300
