@@ -47,9 +47,9 @@ group_fuzz=(clang libclang-rt-14-dev)
 # Emscripten runs on Python and Node (it brings both); Node also runs the build's own program that
 # lists the levels for the page; the page bundles Liberation Sans, cut down by fontTools' subsetter
 # to the characters the game can draw; the levels' pictures travel as lossless WebP (cwebp packs
-# them, dwebp proves them whole); terser shortens the module's loader; CMake drives make; --serve
-# serves the site with Python.
-group_web=(cmake make python3 emscripten nodejs fonts-liberation fonttools python3-fonttools webp terser)
+# them, dwebp proves them whole); terser shortens the module's loader and binaryen's wasm-opt
+# finishes the module; CMake drives make; --serve serves the site with Python.
+group_web=(cmake make python3 emscripten nodejs fonts-liberation fonttools python3-fonttools webp terser binaryen)
 group_browser=(chromium python3)
 # Google Benchmark; the window runs on Xvfb; the table is written by Python.
 group_bench=(libbenchmark-dev xvfb python3)
