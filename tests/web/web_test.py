@@ -156,6 +156,10 @@ class PageFixture(unittest.TestCase):
             self.browser.tap(*link)
         else:
             self.click_at(*link)
+        return self.saved_replay()
+
+    def saved_replay(self):
+        """The path of the one replay the browser saved, once it is there (20 s at most)."""
         deadline = time.monotonic() + 20
         downloaded = []
         while time.monotonic() < deadline:
@@ -424,15 +428,7 @@ class PageTest(PageFixture):
             "(() => { const r = document.getElementById('download').getBoundingClientRect();"
             " return [r.left + r.width / 2, r.top + r.height / 2]; })()")
         self.click_at(*link)
-        deadline = time.monotonic() + 20
-        downloaded = []
-        while time.monotonic() < deadline:
-            downloaded = [n for n in os.listdir(self.work) if n.endswith(".replay")]
-            if downloaded:
-                break
-            time.sleep(0.1)
-        self.assertEqual(len(downloaded), 1, "the link saved no replay")
-        path = os.path.join(self.work, downloaded[0])
+        path = self.saved_replay()
         with open(path) as f:
             replay = f.read()
         self.assertTrue(replay.startswith("yulerunner replay 1\nseed 77\n"))
