@@ -9,33 +9,34 @@
 
 namespace yr {
 
+int ReadDescriptor(int fd, std::size_t limit, std::vector<std::uint8_t>& bytes) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return errno;
+    // Pipes and devices have no size to trust, so every kind of file is read to its end.
+    std::uint8_t buffer[65536];
+    while (bytes.size() < limit) {
+        const std::size_t want = std::min(sizeof buffer, limit - bytes.size());
+        const ssize_t got = ::read(fd, buffer, want);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (got == 0) break;
+        bytes.insert(bytes.end(), buffer, buffer + got);
+    }
+    return 0;
+}
+
 TFileRead ReadFileBytes(const std::string& path, std::size_t limit) {
     TFileRead read;
-    // Opened without blocking, so a pipe with no writer does not hold the open until one comes;
-    // the reads block again, and so wait only while a writer is there.
-    TFileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    // Opened without blocking, so a pipe with no writer does not hold the open until one comes.
+    const TFileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (fd.Get() < 0) {
         read.Error = errno;
         return read;
     }
     read.Opened = true;
-    const int flags = ::fcntl(fd.Get(), F_GETFL);
-    if (flags < 0 || ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        read.Error = errno;
-        return read;
-    }
-    std::uint8_t buffer[65536];
-    while (read.Bytes.size() < limit) {
-        const std::size_t want = std::min(sizeof buffer, limit - read.Bytes.size());
-        const ssize_t got = ::read(fd.Get(), buffer, want);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            read.Error = errno;
-            return read;
-        }
-        if (got == 0) break;
-        read.Bytes.insert(read.Bytes.end(), buffer, buffer + got);
-    }
+    read.Error = ReadDescriptor(fd.Get(), limit, read.Bytes);
     return read;
 }
 

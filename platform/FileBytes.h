@@ -24,6 +24,11 @@ struct TFileRead {
 [[nodiscard]] TFileRead ReadFileBytes(const std::string& path,
                                       std::size_t limit = std::numeric_limits<std::size_t>::max());
 
+// Reads the open descriptor `fd` to its end, or until `bytes` holds `limit` bytes; 0, or the
+// errno of what failed. A descriptor opened without blocking, so that opening a pipe did not wait
+// for a writer, blocks again for the reads.
+[[nodiscard]] int ReadDescriptor(int fd, std::size_t limit, std::vector<std::uint8_t>& bytes);
+
 struct TFileWrite {
     bool Created = false;
     // The errno of the open, a write or the close that failed; 0 when every byte was written.

@@ -1,6 +1,7 @@
 #include "platform/TextFile.h"
 
 #include "platform/Errors.h"
+#include "platform/FileBytes.h"
 #include "platform/FileDescriptor.h"
 #include "platform/FileKind.h"
 #include "platform/Files.h"
@@ -59,25 +60,13 @@ std::string ReadTextAt(const std::string& path, const std::string& fileName) {
     if (S_ISDIR(st.st_mode)) throw EPlatformError("Cannot read file \"" + fileName + "\": it is a directory");
     if (S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) > kMaxTextFileBytes)
         throw EPlatformError("File \"" + fileName + "\" is too large (more than 16 MiB)");
-    const int flags = ::fcntl(fd.Get(), F_GETFL);
-    if (flags < 0 || ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) CannotRead(fileName, errno);
-
-    // Pipes and devices have no size to trust, so every kind of file is read to its end, with
-    // the same cap.
-    std::string text;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd.Get(), buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            CannotRead(fileName, errno);
-        }
-        if (got == 0) break;
-        if (text.size() + static_cast<std::size_t>(got) > kMaxTextFileBytes)
-            throw EPlatformError("File \"" + fileName + "\" is too large (more than 16 MiB)");
-        text.append(buffer, static_cast<std::size_t>(got));
-    }
-    return text;
+    // Pipes and devices have no size to trust, so they are held to the same cap as they are read:
+    // one byte past it tells a file that is too large.
+    std::vector<std::uint8_t> bytes;
+    if (const int error = ReadDescriptor(fd.Get(), kMaxTextFileBytes + 1, bytes); error != 0) CannotRead(fileName, error);
+    if (bytes.size() > kMaxTextFileBytes)
+        throw EPlatformError("File \"" + fileName + "\" is too large (more than 16 MiB)");
+    return {bytes.begin(), bytes.end()};
 }
 
 } // namespace
